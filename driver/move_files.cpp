@@ -101,4 +101,18 @@ bool WriteMoveFile(const TEngineState& state, int8_t moveX, int8_t moveY) {
   return written == TFileStatus::Done;
 }
 
+std::optional<TFolderPosition> ReadFolderPosition(const std::filesystem::path& folder,
+                                                  std::filesystem::path* unreadable) {
+  TRegularFileStream moveFile(folder / kMoveFileName);
+  TRegularFileStream boardFile(folder / kBoardFileName);
+  if (!moveFile.IsOpen() || !boardFile.IsOpen()) {
+    if (unreadable) *unreadable = folder / (moveFile.IsOpen() ? kBoardFileName : kMoveFileName);
+    return std::nullopt;
+  }
+  TFolderPosition position;
+  position.Side = SideOfMoveChar(moveFile.get());
+  position.Board = ReadBoardText(boardFile);
+  return position;
+}
+
 }  // namespace zarvo

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <optional>
 #include <string>
 
 #include "board/position.h"
@@ -47,6 +48,11 @@ struct TFolderPosition {
 // again.
 bool ReadMoveFiles(TEngineState& state, TPosition& position,
                    std::filesystem::path* unreadable = nullptr, TFolderPosition* read = nullptr);
+
+// A working folder's position, read as Zarvo2 reads it; when a file cannot be opened, nothing,
+// and `unreadable` (if given) names that file.
+std::optional<TFolderPosition> ReadFolderPosition(const std::filesystem::path& folder,
+                                                  std::filesystem::path* unreadable = nullptr);
 
 // Replaces the move file with the line "X,Y" CR LF. When the move file has disappeared it is
 // re-created empty and no answer is written; anything but a regular file of that name (a folder,

@@ -35,23 +35,14 @@ std::optional<TSquare> TBrainBoard::FirstEmpty() const {
   return std::nullopt;
 }
 
-TEngineBoard TBrainBoard::ForEngine() const {
+TGame TBrainBoard::Game(deep::TRule rule) const {
   const bool engineMovesSecond = CountOf(TOwner::Opponent) == CountOf(TOwner::Own) + 1;
-  const char own = engineMovesSecond ? 'o' : 'x';
-  const char opponent = engineMovesSecond ? 'x' : 'o';
-
-  TEngineBoard board;
-  board.Side = engineMovesSecond ? kStoneO : kStoneX;
-  board.Text.RowCount = kBoardSize;
-  for (int y = 0; y < kBoardSize; ++y) {
-    std::string& row = board.Text.Rows[y];
-    row.assign(kBoardSize, '.');
-    for (int x = 0; x < kBoardSize; ++x) {
-      if (cells_[x][y] == TOwner::Own) row[x] = own;
-      if (cells_[x][y] == TOwner::Opponent) row[x] = opponent;
-    }
-  }
-  return board;
+  const TSide own = engineMovesSecond ? TSide::O : TSide::X;
+  TGame game(width_, height_, rule);
+  for (const TSquare& square : order_)
+    game.Place(square, cells_[square.X][square.Y] == TOwner::Own ? own : Opponent(own));
+  game.SetToMove(own);
+  return game;
 }
 
 }  // namespace zarvo

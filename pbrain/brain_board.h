@@ -1,5 +1,5 @@
 // The game as the brain protocol builds it: who owns each square and the order the stones came
-// in, and the board text the engine reads from it.
+// in, and the game the engine is given from it.
 #pragma once
 
 #include <algorithm>
@@ -10,18 +10,12 @@
 
 #include "base/square.h"
 #include "board/position.h"
-#include "driver/move_files.h"
+#include "deep/rules.h"
+#include "engine/game.h"
 
 namespace zarvo {
 
 enum class TOwner : uint8_t { None, Own, Opponent };
-
-// A position handed to the engine: the board text as "Plocha.dat" would hold it and the stone
-// code the engine plays.
-struct TEngineBoard {
-  TBoardText Text;
-  int Side = kStoneX;
-};
 
 class TBrainBoard {
  public:
@@ -52,10 +46,11 @@ class TBrainBoard {
   // First empty square, X in the outer loop and Y in the inner (the engine's own fallback order).
   std::optional<TSquare> FirstEmpty() const;
 
-  // Own stones get "o" exactly when the opponent has one stone more (the engine moves second);
-  // otherwise "x". For every position a real game reaches, that is the letter the stone counts
-  // give the side to move, as Zarvo2 reads them. Squares beyond a smaller board read as empty.
-  TEngineBoard ForEngine() const;
+  // The game with the engine to move, its stones in the order they came: own stones are o's
+  // exactly when the opponent has one stone more (the engine moves second), x's otherwise. For
+  // every position a real game reaches, that is the side the stone counts give, as Zarvo2 reads
+  // them.
+  TGame Game(deep::TRule rule) const;
 
  private:
   int width_, height_;

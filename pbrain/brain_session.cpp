@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "base/square_text.h"
 #include "driver/swap2.h"
+#include "engine/search_text.h"
 #include "pbrain/brain_text.h"
 
 namespace zarvo {
@@ -62,9 +63,9 @@ constexpr const char* kNoGame = "ERROR no game: START 20 first";
 }  // namespace
 
 TBrainSession::TBrainSession(TBrainOptions options, TPlayFunction play)
-    : options_(std::move(options)) {
+    : options_(std::move(options)),
+      classic_(options_.ProgramPath, options_.Seed, play ? play : TPlayFunction(PlayPosition)) {
   deep_ = !play && !options_.Classic;
-  play_ = play ? std::move(play) : TPlayFunction(PlayPosition);
   threads_ = UsableThreads(options_.Threads);
   ApplyMemoryAndThreads();
 }
@@ -425,25 +426,23 @@ void TBrainSession::Suggest(std::string_view args, std::vector<std::string>& out
 
 TSquare TBrainSession::EngineMove(const TBrainBoard& board, int64_t budgetMs,
                                   std::vector<std::string>* messages) {
-  // 1. A fresh engine state, its clock started when the command came in.
-  TEngineState state;
-  state.Time.StartTime = received_;
-  state.WorkDir = folder_.empty() ? options_.WorkDir : folder_;
-  // 2. The position as Zarvo2 would read it from "Plocha.dat", and the limits from INFO.
-  const TEngineBoard engineBoard = board.ForEngine();
-  std::optional<TSquare> deepMove;
-  if (deep_) deepMove = DeepMove(board, engineBoard, budgetMs, messages);
-  TEngineOptions engineOptions;
-  engineOptions.ProgramPath = options_.ProgramPath;
-  engineOptions.Seed = options_.Seed;
-  engineOptions.BudgetMs = budgetMs;
-  engineOptions.MaxDepth = options_.MaxDepth;
-  // Without a deep answer (no iteration finished, no move found) the classic choice stands.
-  const TSquare move =
-      deepMove ? *deepMove : play_(state, engineBoard.Side, engineBoard.Text, engineOptions);
+  // 1. The game with the engine to move, the move's clock started when the command came in.
+  const TGame game = board.Game(rule_);
+  TThinkRequest request;
+  request.Start = received_;
+  request.BudgetMs = budgetMs;
+  request.MaxDepth = options_.MaxDepth;
+  request.Stop = options_.Stop;
+  // 2. Without a deep answer (no iteration finished, no move found) the classic choice stands.
+  std::optional<TSquare> move;
+  if (deep_) move = DeepMove(game, request, messages);
+  if (!move) {
+    classic_.SetWorkDir(folder_.empty() ? options_.WorkDir : folder_);
+    move = classic_.Play(game, request);
+  }
   // 3. Never an occupied or off-board square, whatever the engine says.
-  if (!board.IsEmptySquare(move.X, move.Y)) return *board.FirstEmpty();
-  return {move.X, move.Y};
+  if (!move || !board.IsEmptySquare(move->X, move->Y)) return *board.FirstEmpty();
+  return *move;
 }
 
 void TBrainSession::AnswerMove(std::vector<std::string>& out) {
@@ -453,21 +452,14 @@ void TBrainSession::AnswerMove(std::vector<std::string>& out) {
   out.push_back(SquareText(move));
 }
 
-std::optional<TSquare> TBrainSession::DeepMove(const TBrainBoard& board,
-                                               const TEngineBoard& engineBoard, int64_t budgetMs,
+std::optional<TSquare> TBrainSession::DeepMove(const TGame& game, TThinkRequest request,
                                                std::vector<std::string>* messages) {
   if (!deepEngine_) {
     deepEngine_ = std::make_unique<TDeepEngine>(tableBytes_);
     deepEngine_->SetThreads(threads_);
   }
-  TDeepPlayOptions play;
-  play.Start = received_;
-  play.Width = board.Width();
-  play.Height = board.Height();
-  play.Rule = rule_;
-  play.MaxDepth = options_.MaxDepth;
-  play.Time = deep::PlanThinkingTime(deep::GameMoveSettings(limits_, board.StoneCount(), budgetMs));
-  play.Stop = options_.Stop;
+  request.Time = deep::PlanThinkingTime(
+      deep::GameMoveSettings(limits_, game.StoneCount(), request.BudgetMs.value_or(0)));
   const auto tell = [this, messages](std::string line) {
     if (options_.Emit)
       options_.Emit(line);
@@ -475,12 +467,11 @@ std::optional<TSquare> TBrainSession::DeepMove(const TBrainBoard& board,
       messages->push_back(std::move(line));
   };
   if (options_.Messages && messages != nullptr)
-    play.OnIteration = [&tell](const deep::TIterationInfo& info) {
+    request.OnIteration = [&tell](const deep::TIterationInfo& info) {
       tell("MESSAGE " + IterationText(info));
     };
   deep::TSearchResult result;
-  const std::optional<TSquare> move =
-      deepEngine_->Play(engineBoard.Text, engineBoard.Side, play, &result);
+  const std::optional<TSquare> move = deepEngine_->Play(game, request, &result);
   // The whole move's count: the iterations' lines miss an abandoned last one.
   if (move && options_.Messages && messages != nullptr) tell("MESSAGE " + MoveText(result));
   return move;

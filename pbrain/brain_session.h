@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "deep/time_manager.h"
-#include "driver/deep_engine.h"
-#include "driver/engine.h"
+#include "engine/classic_engine.h"
+#include "engine/deep_engine.h"
+#include "engine/engine.h"
+#include "engine/game.h"
 #include "pbrain/brain_board.h"
 
 namespace zarvo {
@@ -48,10 +50,9 @@ struct TBrainOptions {
 
 class TBrainSession {
  public:
-  // The classic engine call; tests put a recorder in its place, and a session given one plays
+  // The classic engine's call; tests put a recorder in its place, and a session given one plays
   // through it alone.
-  using TPlayFunction =
-      std::function<TSquare(TEngineState&, int, const TBoardText&, const TEngineOptions&)>;
+  using TPlayFunction = TClassicEngine::TPlayFunction;
 
   explicit TBrainSession(TBrainOptions options, TPlayFunction play = {});
 
@@ -91,9 +92,9 @@ class TBrainSession {
                      std::vector<std::string>* messages = nullptr);
   // The engine's move on the current board, placed as its own stone.
   void AnswerMove(std::vector<std::string>& out);
-  // The deep search's move on `board` (engineBoard: its text), or nothing when it found none.
-  std::optional<TSquare> DeepMove(const TBrainBoard& board, const TEngineBoard& engineBoard,
-                                  int64_t budgetMs, std::vector<std::string>* messages);
+  // The deep search's move in `game`, or nothing when it found none.
+  std::optional<TSquare> DeepMove(const TGame& game, TThinkRequest request,
+                                  std::vector<std::string>* messages);
 
   // The stones of a SWAP2BOARD block, black first, until DONE.
   struct TSwap2Block {
@@ -102,7 +103,7 @@ class TBrainSession {
   };
 
   TBrainOptions options_;
-  TPlayFunction play_;
+  TClassicEngine classic_;
   deep::TRule rule_ = deep::TRule::Freestyle;  // what the deep search counts as five
   bool deep_ = false;                          // the deep search chooses the moves
   std::size_t tableBytes_ = TDeepEngine::kDefaultTableBytes;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "board/stones.h"
 #include "deep/time_manager.h"
+#include "engine/game.h"
 #include "match/game_rules.h"
 
 namespace zarvo::serve {
@@ -48,28 +48,22 @@ TJobResult TSessionEngine::RunBuiltIn(const TThinkJob& job, const TProgress& pro
     deep_.NewGame();
     deepGame_ = job.GameId;
   }
-  // 1. The position as the deep search reads a board: rows of 'x', 'o' and '.'.
-  TBoardText board;
-  board.RowCount = kBoardSize;
-  for (std::string& row : board.Rows) row.assign(kBoardSize, '.');
-  const TGameBoard stones = BoardOf(job.Stones, job.Settings.BoardSize);
-  for (int y = 0; y < kBoardSize; ++y)
-    for (int x = 0; x < kBoardSize; ++x) board.Rows[y][x] = stones.At({x, y});
-  const int side = ColourOfStone(job.Stones.size()) == 'x' ? kStoneX : kStoneO;
+  // 1. The game: the stones in play order, x first.
+  const TGame game =
+      GameOfStones(job.Stones, job.Settings.BoardSize, job.Settings.BoardSize,
+                   job.Settings.ExactlyFive ? deep::TRule::ExactlyFive : deep::TRule::Freestyle);
 
   // 2. The search, its iterations passed on.
-  TDeepPlayOptions options;
-  options.Start = start;
-  options.Width = options.Height = job.Settings.BoardSize;
-  options.Rule = job.Settings.ExactlyFive ? deep::TRule::ExactlyFive : deep::TRule::Freestyle;
+  TThinkRequest request;
+  request.Start = start;
   deep::TTimeSettings time;
   time.TurnMs = job.Settings.MoveTimeMs;
-  time.StonesOnBoard = static_cast<int>(job.Stones.size());
-  options.Time = deep::PlanThinkingTime(time);
+  time.StonesOnBoard = game.StoneCount();
+  request.Time = deep::PlanThinkingTime(time);
   if (progress)
-    options.OnIteration = [&progress](const deep::TIterationInfo& info) { progress(InfoOf(info)); };
+    request.OnIteration = [&progress](const deep::TIterationInfo& info) { progress(InfoOf(info)); };
   deep::TSearchResult found;
-  const std::optional<TSquare> move = deep_.Play(board, side, options, &found);
+  const std::optional<TSquare> move = deep_.Play(game, request, &found);
 
   // 3. The answer as an engine's, with the search's last line.
   TJobResult result;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/deep_engine.h"
+#include "engine/deep_engine.h"
 #include "match/engine_player.h"
 #include "serve/game_session.h"
 

@@ -19,14 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // Folder -> the folders its files may include besides its own. Layers, lowest first:
-//   base <- board <- search, book <- select <- driver <- front ends and tools.
+//   base <- board <- search, book <- select <- driver <- engine <- front ends and tools.
 // deep/ (a search of its own) stands on board/ and base/ and is used by driver/ and above.
+// engine/ holds the game type and the one interface of both engines; the front ends (zarvo2/,
+// the move-file program, among them) ask their moves through it.
 // tune/ (fitting the deep evaluation to recorded games) stands on the engine and match/, and so
 // does serve/ (the web board's game and server).
 // testing/ holds helpers the tests and the benchmarks share.
 const std::map<std::string, std::set<std::string>>& MayInclude() {
   static const std::set<std::string> engine{"base",   "board", "search", "book",
-                                            "select", "deep",  "driver"};
+                                            "select", "deep",  "driver", "engine"};
   static const std::map<std::string, std::set<std::string>> table = [] {
     std::map<std::string, std::set<std::string>> t{
         {"base", {}},
@@ -36,7 +38,9 @@ const std::map<std::string, std::set<std::string>>& MayInclude() {
         {"deep", {"base", "board"}},
         {"select", {"base", "board", "search", "book"}},
         {"driver", {"base", "board", "search", "book", "select", "deep"}},
+        {"engine", {"base", "board", "search", "book", "select", "deep", "driver"}},
     };
+    t["zarvo2"] = engine;
     t["pbrain"] = engine;
     t["match"] = engine;
     t["tune"] = engine;

@@ -10,8 +10,9 @@
 
 #include "board/stones.h"
 #include "deep/rules.h"
-#include "driver/deep_engine.h"
 #include "driver/move_files.h"
+#include "engine/deep_engine.h"
+#include "engine/search_text.h"
 #include "match/game_rules.h"
 #include "zarvo/analysis_position.h"
 #include "zarvo/analysis_text.h"
@@ -137,9 +138,10 @@ std::optional<std::vector<TSquare>> ParseMoveList(std::string_view text, std::st
   return stones;
 }
 
-std::string BoardName(const TAnalysisPosition& position) {
-  return std::to_string(position.BoardSize) + " x " + std::to_string(position.BoardSize) + ", " +
-         std::string(match::RuleName(position.ExactlyFive, position.Renju));
+std::string BoardName(const TGame& game) {
+  return std::to_string(game.Width()) + " x " + std::to_string(game.Height()) + ", " +
+         std::string(match::RuleName(game.Rule() == deep::TRule::ExactlyFive,
+                                     game.Rule() == deep::TRule::Renju));
 }
 
 }  // namespace
@@ -160,6 +162,7 @@ int RunAnalyse(TArgs args, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<TAnalysisPosition> position;
   const int boardSize = parsed.Board.value_or(kBoardSize);
+  const deep::TRule rule = RuleOf(parsed.ExactlyFive, false);
   if (parsed.Dir) {
     std::filesystem::path unreadable;
     const auto folder = ReadFolderPosition(*parsed.Dir, &unreadable);
@@ -167,8 +170,7 @@ int RunAnalyse(TArgs args, std::ostream& out, std::ostream& err) {
       err << "zarvo analyse: cannot read " << unreadable << "\n";
       return 1;
     }
-    position =
-        PositionOfBoardText(folder->Board, folder->Side, boardSize, parsed.ExactlyFive, error);
+    position = PositionOfBoardText(folder->Board, folder->Side, boardSize, rule, error);
     if (position) position->Source = "the board of " + *parsed.Dir;
   } else if (parsed.Moves) {
     const auto stones = ParseMoveList(*parsed.Moves, error);
@@ -176,7 +178,7 @@ int RunAnalyse(TArgs args, std::ostream& out, std::ostream& err) {
       err << "zarvo analyse: " << error << '\n';
       return 2;
     }
-    position = PositionOfMoves(*stones, boardSize, parsed.ExactlyFive, error);
+    position = PositionOfMoves(*stones, boardSize, rule, error);
   } else {
     const auto record = ReadRecordFile(*parsed.Record, "analyse", err);
     if (!record) return 1;
@@ -193,29 +195,26 @@ int RunAnalyse(TArgs args, std::ostream& out, std::ostream& err) {
   TDeepEngine engine;
   engine.SetThreads(parsed.Threads);
   engine.NewGame();
-  TDeepPlayOptions options;
-  options.Time = {parsed.TimeMs, parsed.TimeMs};
-  options.MaxDepth = parsed.Depth;
-  options.Width = options.Height = position->BoardSize;
-  options.Rule = position->Renju         ? deep::TRule::Renju
-                 : position->ExactlyFive ? deep::TRule::ExactlyFive
-                                         : deep::TRule::Freestyle;
+  const TGame& game = position->Game;
+  const char toMove = SideLetter(game.ToMove());
+  TThinkRequest request;
+  request.Time = {parsed.TimeMs, parsed.TimeMs};
+  request.MaxDepth = parsed.Depth;
   std::vector<deep::TIterationInfo> iterations;
-  options.OnIteration = [&](const deep::TIterationInfo& info) {
+  request.OnIteration = [&](const deep::TIterationInfo& info) {
     out << (parsed.Json ? IterationJson(info) : IterationText(info)) << '\n' << std::flush;
     iterations.push_back(info);
   };
   deep::TSearchResult details;
   std::optional<deep::TSearchResult> result;
-  if (engine.Play(position->Board, position->ToMove == 'x' ? kStoneX : kStoneO, options, &details))
-    result = std::move(details);
+  if (engine.Play(game, request, &details)) result = std::move(details);
   std::optional<int> previousScore;
   if (result && iterations.size() >= 2 && iterations.back().Depth == result->Depth &&
       iterations[iterations.size() - 2].Depth == result->Depth - 1)
     previousScore = iterations[iterations.size() - 2].Score;
-  const std::string summary = SummaryLine(position->ToMove, result, previousScore);
+  const std::string summary = SummaryLine(toMove, result, previousScore);
   if (parsed.Json) {
-    out << ResultJson(position->ToMove, result) << '\n';
+    out << ResultJson(toMove, result) << '\n';
     err << summary << '\n';
   } else {
     out << summary << '\n';
@@ -224,18 +223,18 @@ int RunAnalyse(TArgs args, std::ostream& out, std::ostream& err) {
   // 3. The picture: the position as it stands, the principal variation numbered from it.
   if (parsed.SvgPath) {
     TPositionPicture picture;
-    picture.BoardSize = position->BoardSize;
-    picture.Rows = position->Board.Rows;
-    picture.ToMove = position->ToMove;
+    picture.BoardSize = game.Width();
+    picture.Rows = BoardTextOf(game).Rows;
+    picture.ToMove = toMove;
     if (result) {
       std::vector<deep::TSquareIndex> line = result->Line;
       if (line.empty() || line.front() != result->Move) line.assign(1, result->Move);
       for (const deep::TSquareIndex square : line)
         picture.Line.push_back({deep::SquareX(square), deep::SquareY(square)});
     }
-    picture.Caption.push_back(std::string(1, position->ToMove) + " to move (" +
-                              std::string(position->ToMove == 'x' ? "black" : "white") + "), " +
-                              BoardName(*position) + "; " + position->Source);
+    picture.Caption.push_back(std::string(1, toMove) + " to move (" +
+                              std::string(toMove == 'x' ? "black" : "white") + "), " +
+                              BoardName(game) + "; " + position->Source);
     picture.Caption.push_back(summary);
     picture.Caption.push_back(result ? "Numbered: the principal variation, 1 the best move (blue "
                                        "ring)"

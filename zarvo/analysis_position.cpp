@@ -1,58 +1,56 @@
 #include "zarvo/analysis_position.h"
 
-#include "board/stones.h"
-#include "driver/deep_engine.h"
+#include "base/square_text.h"
 #include "match/game_rules.h"
 
 namespace zarvo::tool {
 namespace {
 
 // A position in which a side already has its five is over: there is nothing to think about.
-std::optional<std::string> Won(const match::TGameBoard& board, bool exactlyFive) {
-  for (int y = 0; y < board.Size(); ++y)
-    for (int x = 0; x < board.Size(); ++x)
-      if (!board.IsEmpty({x, y}) && !match::FiveThrough(board, {x, y}, exactlyFive).empty())
-        return std::string(1, board.At({x, y})) + " already has five in a row at " +
-               SquareText({x, y});
+std::optional<std::string> Won(const TGame& game) {
+  match::TGameBoard board(game.Width());
+  for (const TGameMove& move : game.Moves()) board.Place(move.Square, SideLetter(move.Side));
+  const bool exactlyFive = game.Rule() == deep::TRule::ExactlyFive;
+  for (const TGameMove& move : game.Moves()) {
+    if (!match::FiveThrough(board, move.Square, exactlyFive).empty())
+      return std::string(1, SideLetter(move.Side)) + " already has five in a row at " +
+             SquareText(move.Square);
+  }
   return std::nullopt;
 }
 
-TAnalysisPosition PositionOfBoard(const match::TGameBoard& board, bool exactlyFive, char toMove) {
-  TAnalysisPosition position;
-  position.BoardSize = board.Size();
-  position.ExactlyFive = exactlyFive;
-  position.Board.Rows = board.Rows();
-  position.Board.RowCount = kBoardSize;
-  position.ToMove = toMove;
-  return position;
+std::string OffTheBoard(int boardSize) {
+  return " is off the " + std::to_string(boardSize) + " x " + std::to_string(boardSize) + " board";
 }
 
 }  // namespace
 
+deep::TRule RuleOf(bool exactlyFive, bool renju) {
+  return renju         ? deep::TRule::Renju
+         : exactlyFive ? deep::TRule::ExactlyFive
+                       : deep::TRule::Freestyle;
+}
+
 std::optional<TAnalysisPosition> PositionOfMoves(const std::vector<TSquare>& stones, int boardSize,
-                                                 bool exactlyFive, std::string& error) {
-  match::TGameBoard board(boardSize);
+                                                 deep::TRule rule, std::string& error) {
+  TAnalysisPosition position{TGame(boardSize, boardSize, rule),
+                             stones.empty() ? "the empty board" : "after the moves given"};
   for (std::size_t i = 0; i < stones.size(); ++i) {
     const TSquare square = stones[i];
     const std::string where = "stone " + std::to_string(i + 1) + " (" + SquareText(square) + ")";
-    if (!board.OnBoard(square)) {
-      error = where + " is off the " + std::to_string(boardSize) + " x " +
-              std::to_string(boardSize) + " board";
+    if (!position.Game.Contains(square)) {
+      error = where + OffTheBoard(boardSize);
       return std::nullopt;
     }
-    if (!board.IsEmpty(square)) {
+    if (!position.Game.Play(square)) {
       error = where + " is on a taken square";
       return std::nullopt;
     }
-    board.Place(square, match::ColourOfStone(i));
   }
-  if (auto won = Won(board, exactlyFive)) {
+  if (auto won = Won(position.Game)) {
     error = *won;
     return std::nullopt;
   }
-  TAnalysisPosition position =
-      PositionOfBoard(board, exactlyFive, match::ColourOfStone(stones.size()));
-  position.Source = stones.empty() ? "the empty board" : "after the moves given";
   return position;
 }
 
@@ -65,9 +63,9 @@ std::optional<TAnalysisPosition> PositionOfRecord(const match::TGameRecord& reco
     return std::nullopt;
   }
   stones.resize(stone - 1);
-  auto position = PositionOfMoves(stones, record.BoardSize, record.ExactlyFive, error);
+  auto position =
+      PositionOfMoves(stones, record.BoardSize, RuleOf(record.ExactlyFive, record.Renju), error);
   if (!position) return std::nullopt;
-  position->Renju = record.Renju;
   position->Source =
       "game " + std::to_string(record.Number) + " before stone " + std::to_string(stone);
   const std::vector<TSquare> all = record.Stones();
@@ -76,26 +74,22 @@ std::optional<TAnalysisPosition> PositionOfRecord(const match::TGameRecord& reco
 }
 
 std::optional<TAnalysisPosition> PositionOfBoardText(const TBoardText& text, int side,
-                                                     int boardSize, bool exactlyFive,
+                                                     int boardSize, deep::TRule rule,
                                                      std::string& error) {
-  match::TGameBoard board(boardSize);
-  for (int y = 0; y < text.RowCount; ++y) {
+  for (int y = 0; y < text.RowCount; ++y)
     for (int x = 0; x < static_cast<int>(text.Rows[y].size()); ++x) {
       const char c = text.Rows[y][x];
-      if (c != 'x' && c != 'o') continue;
-      if (!board.OnBoard({x, y})) {
-        error = "a stone at " + SquareText({x, y}) + " is off the " + std::to_string(boardSize) +
-                " x " + std::to_string(boardSize) + " board";
+      if ((c == 'x' || c == 'o') && (x >= boardSize || y >= boardSize)) {
+        error = "a stone at " + SquareText({x, y}) + OffTheBoard(boardSize);
         return std::nullopt;
       }
-      board.Place({x, y}, c);
     }
-  }
-  if (auto won = Won(board, exactlyFive)) {
+  TAnalysisPosition position{GameOfBoardText(text, side, boardSize, boardSize, rule), ""};
+  if (auto won = Won(position.Game)) {
     error = *won;
     return std::nullopt;
   }
-  return PositionOfBoard(board, exactlyFive, DeepSideToMove(text, side) == kStoneX ? 'x' : 'o');
+  return position;
 }
 
 }  // namespace zarvo::tool

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "driver/deep_engine.h"
+#include "engine/search_text.h"
 
 namespace zarvo::tool {
 namespace {

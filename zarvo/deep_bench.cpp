@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "deep/deep_search.h"
-#include "driver/deep_engine.h"
+#include "engine/search_text.h"
 
 namespace zarvo::tool {
 

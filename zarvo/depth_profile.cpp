@@ -8,7 +8,7 @@
 #include <string>
 
 #include "deep/deep_search.h"
-#include "driver/deep_engine.h"
+#include "engine/deep_engine.h"
 
 namespace zarvo::tool {
 namespace {

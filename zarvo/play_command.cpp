@@ -12,7 +12,8 @@
 
 #include "board/stones.h"
 #include "deep/rules.h"
-#include "driver/deep_engine.h"
+#include "engine/deep_engine.h"
+#include "engine/search_text.h"
 #include "match/engine_player.h"
 #include "match/game_record.h"
 #include "match/game_rules.h"
@@ -390,26 +391,21 @@ class TPlayGame {
   // The deep search's move for the person, thought about for the engine's time per move.
   void Hint() {
     std::string error;
-    const auto position =
-        PositionOfMoves(record_.Stones(), args_.BoardSize, args_.ExactlyFive, error);
+    const auto position = PositionOfMoves(record_.Stones(), args_.BoardSize,
+                                          RuleOf(args_.ExactlyFive, args_.Renju), error);
     if (!position) {
       out_ << "No hint: " << error << ".\n";
       return;
     }
     out_ << "Thinking for you (up to " << args_.MoveTimeMs << " ms)...\n" << std::flush;
     if (!hintEngine_) hintEngine_ = std::make_unique<TDeepEngine>();
-    TDeepPlayOptions options;
-    options.Time = {args_.MoveTimeMs, args_.MoveTimeMs};
-    options.Width = options.Height = args_.BoardSize;
-    options.Rule = args_.Renju         ? deep::TRule::Renju
-                   : args_.ExactlyFive ? deep::TRule::ExactlyFive
-                                       : deep::TRule::Freestyle;
+    TThinkRequest request;
+    request.Time = {args_.MoveTimeMs, args_.MoveTimeMs};
     deep::TSearchResult details;
     std::optional<deep::TSearchResult> result;
-    if (hintEngine_->Play(position->Board, position->ToMove == 'x' ? kStoneX : kStoneO, options,
-                          &details))
-      result = std::move(details);
-    out_ << "Hint: " << SummaryLine(position->ToMove, result, std::nullopt) << '\n';
+    if (hintEngine_->Play(position->Game, request, &details)) result = std::move(details);
+    out_ << "Hint: " << SummaryLine(SideLetter(position->Game.ToMove()), result, std::nullopt)
+         << '\n';
     if (result && !result->Line.empty()) {
       out_ << "Line:";
       for (const deep::TSquareIndex square : result->Line) out_ << ' ' << SquareText(square);

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/deep_engine.h"
 #include "tests/test_support.h"
 
 namespace zarvo {

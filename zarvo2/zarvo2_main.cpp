@@ -10,12 +10,13 @@
 #include "base/decimal_text.h"
 #include "base/process_start.h"
 #include "board/state_check.h"
-#include "driver/deep_engine.h"
 #include "driver/engine.h"
 #include "driver/engine_config.h"
 #include "driver/loss_marker.h"
 #include "driver/move_files.h"
 #include "driver/version.h"
+#include "engine/deep_engine.h"
+#include "engine/game.h"
 
 namespace {
 
@@ -80,7 +81,10 @@ int main(int argc, char** argv) {
     // ZARVO_SEARCH=deep: the deep search, within the same budget counted from the process's
     // start; the classic choice if it finds nothing.
     if (DeepSearchRequested(std::getenv("ZARVO_SEARCH"))) {
-      if (const auto deepMove = DeepMoveForFiles(state, files, ProcessStartTime())) {
+      const TGame game =
+          GameOfBoardText(files.Board, files.Side, kBoardSize, kBoardSize, deep::TRule::Freestyle);
+      if (const auto deepMove =
+              DeepMoveForFiles(state.Time.TimeBudget.count(), game, ProcessStartTime())) {
         WriteMoveFile(state, deepMove->X, deepMove->Y);
         return 0;
       }
