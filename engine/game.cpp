@@ -30,6 +30,13 @@ std::optional<TSquare> TGame::FirstEmpty() const {
   return std::nullopt;
 }
 
+std::vector<TSquare> TGame::Stones() const {
+  std::vector<TSquare> stones;
+  stones.reserve(moves_.size());
+  for (const TGameMove& move : moves_) stones.push_back(move.Square);
+  return stones;
+}
+
 bool TGame::Play(TSquare square) {
   return Place(square, toMove_);
 }

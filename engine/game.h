@@ -47,12 +47,19 @@ class TGame {
   // The side whose stone stands on the square; nothing for an empty or off-board square.
   std::optional<TSide> At(TSquare square) const;
   bool IsEmpty(TSquare square) const { return Contains(square) && !At(square); }
+  // 'x', 'o', or '.' for an empty or off-board square.
+  char LetterAt(TSquare square) const {
+    const std::optional<TSide> side = At(square);
+    return side ? SideLetter(*side) : '.';
+  }
   bool Full() const { return static_cast<int>(moves_.size()) == width_ * height_; }
   std::optional<TSquare> FirstEmpty() const;  // X in the outer loop, Y in the inner
 
   // The stones in the order they were played.
   const std::vector<TGameMove>& Moves() const { return moves_; }
   int StoneCount() const { return static_cast<int>(moves_.size()); }
+  // Their squares alone, in the same order.
+  std::vector<TSquare> Stones() const;
   TSide ToMove() const { return toMove_; }
   // A position given without its history (a board file) may name a side to move that the order
   // of its stones does not give.

@@ -64,7 +64,7 @@ char PlayGame(const TOpening& opening, std::array<deep::TDeepSearch*, 2> players
               std::array<int, 2> depths, const TBalancedSettings& settings,
               deep::TDeepBoard& board) {
   SetUp(board, opening);
-  TGameBoard game = BoardOf(opening, kBoardSize);
+  TGame game = GameOfStones(opening, kBoardSize, kBoardSize, deep::TRule::Freestyle);
   for (deep::TDeepSearch* player : players) player->Clear();
   while (game.StoneCount() < std::min(settings.MaxGameStones, kBoardSize * kBoardSize)) {
     const int side = game.StoneCount() % 2;
@@ -72,9 +72,9 @@ char PlayGame(const TOpening& opening, std::array<deep::TDeepSearch*, 2> players
         players[side]->Think(board, FixedLimits(depths[side], settings.PlayNodes, settings));
     const TSquare square{deep::SquareX(result.Move), deep::SquareY(result.Move)};
     // A search that finds no move on the board ends the game undecided rather than breaking it.
-    if (!OnBoard(square.X, square.Y) || !game.IsEmpty(square)) return '.';
-    const char colour = ColourOfStone(static_cast<std::size_t>(game.StoneCount()));
-    game.Place(square, colour);
+    if (!game.IsEmpty(square)) return '.';
+    const char colour = SideLetter(game.ToMove());
+    game.Play(square);
     board.Move(result.Move);
     if (!FiveThrough(game, square).empty()) return colour;
   }

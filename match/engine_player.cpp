@@ -72,10 +72,10 @@ class TFilePlayer final : public TPlayer {
     const std::filesystem::path dir =
         ownDir ? entry_.WorkDir : scratch_ / ("move-" + std::to_string(++moves_));
     std::filesystem::create_directories(dir);
-    const std::string side = std::string(1, request.Colour) + "\r\n";
+    const std::string side = std::string(1, SideLetter(request.Game.ToMove())) + "\r\n";
     WriteFile(dir / kMoveFileName, side);
     std::string board;
-    for (const std::string& row : BoardOf(request.Stones, kBoardSize).Rows()) board += row + "\r\n";
+    for (const std::string& row : BoardTextOf(request.Game).Rows) board += row + "\r\n";
     WriteFile(dir / kBoardFileName, board);
     WriteFile(dir / kTimeOutsFileName, TimeOutsText(request));
 
@@ -218,7 +218,7 @@ class TPipePlayer final : public TPlayer {
       buffer_.clear();
       std::string detail;
       const TAnswerKind kind =
-          Command("START " + std::to_string(request.BoardSize), request.Stop, detail);
+          Command("START " + std::to_string(request.Game.Width()), request.Stop, detail);
       if (kind != TAnswerKind::Move) {
         Stop();
         return Failure(kind, detail, start);
@@ -230,9 +230,9 @@ class TPipePlayer final : public TPlayer {
       // The limits of the game, then time_left before each move.
       std::string info = "INFO timeout_turn " + std::to_string(request.MoveTimeMs) + "\n";
       info += "INFO timeout_match " + std::to_string(request.GameTimeMs.value_or(0)) + "\n";
-      info += request.Renju         ? "INFO rule 4\n"
-              : request.ExactlyFive ? "INFO rule 1\n"
-                                    : "INFO rule 0\n";
+      info += request.Game.Rule() == deep::TRule::Renju         ? "INFO rule 4\n"
+              : request.Game.Rule() == deep::TRule::ExactlyFive ? "INFO rule 1\n"
+                                                                : "INFO rule 0\n";
       if (!Send(info, TClock::now() + milliseconds(kStartTimeoutMs)))
         return Lost(TAnswerKind::Crash, "stopped reading its input", TClock::now());
     }
@@ -241,7 +241,7 @@ class TPipePlayer final : public TPlayer {
     // last stone, the whole board otherwise.
     std::string command =
         "INFO time_left " + std::to_string(request.TimeLeftMs.value_or(kUnlimitedMs)) + "\n";
-    const std::vector<TSquare>& stones = request.Stones;
+    const std::vector<TSquare> stones = request.Game.Stones();
     std::string asked;  // the command the answer is to, as a record names it
     if (stones.empty()) {
       asked = "BEGIN";
@@ -253,8 +253,8 @@ class TPipePlayer final : public TPlayer {
     } else {
       asked = "BOARD";
       command += "BOARD\n";
-      for (std::size_t i = 0; i < stones.size(); ++i)
-        command += SquareText(stones[i]) + (ColourOfStone(i) == request.Colour ? ",1\n" : ",2\n");
+      for (const TGameMove& move : request.Game.Moves())
+        command += SquareText(move.Square) + (move.Side == request.Game.ToMove() ? ",1\n" : ",2\n");
       command += "DONE\n";
     }
 

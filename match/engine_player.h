@@ -13,22 +13,23 @@
 #include <vector>
 
 #include "base/square.h"
+#include "engine/game.h"
 #include "match/child_process.h"
 #include "match/game_record.h"
 
 namespace zarvo::match {
 
 struct TMoveRequest {
-  std::vector<TSquare> Stones;              // the board in play order, x first
-  char Colour = 'x';                        // the side to move
+  explicit TMoveRequest(TGame game) : Game(std::move(game)) {}
+
+  // The board's size (told to a brain with START), the rule (INFO rule), the stones in play order
+  // and the side to move.
+  TGame Game;
   int64_t MoveTimeMs = 1000;                // per move
   std::optional<int64_t> GameTimeMs;        // per game and engine; unset: unlimited
   std::optional<int64_t> TimeLeftMs;        // of this engine's game time; unset: unlimited
   int64_t ToleranceMs = 500;                // how long past its time the engine is waited for
   const std::atomic<bool>* Stop = nullptr;  // set: give up waiting and answer Cancelled
-  int BoardSize = kBoardSize;               // told to a brain with START
-  bool ExactlyFive = false;                 // told to a brain with INFO rule 1
-  bool Renju = false;                       // told to a brain with INFO rule 4
 };
 
 // The most an engine is waited for: its time for this move plus the tolerance.

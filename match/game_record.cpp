@@ -56,9 +56,9 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-std::optional<TSquare> BoardSquare(std::string_view text, const TGameBoard& board) {
+std::optional<TSquare> BoardSquare(std::string_view text, const TGame& board) {
   const auto square = ParseCoordinates(text);
-  if (!square || !board.OnBoard(*square)) return std::nullopt;
+  if (!square || !board.Contains(*square)) return std::nullopt;
   return square;
 }
 
@@ -94,15 +94,15 @@ std::vector<TSquare> TGameRecord::Stones() const {
   return stones;
 }
 
-TGameBoard TGameRecord::FinalBoard() const {
-  return BoardOf(Stones(), BoardSize);
+TGame TGameRecord::FinalGame() const {
+  return GameOfStones(Stones(), BoardSize, BoardSize, RuleOf(ExactlyFive, Renju));
 }
 
 std::vector<TSquare> TGameRecord::WinningLine() const {
   const std::vector<TSquare> stones = Stones();
   if (Reason != TEndReason::Five || stones.empty()) return {};
   const bool byX = stones.size() % 2 == 1;
-  return FiveThrough(FinalBoard(), stones.back(), ExactlyFive || (Renju && byX));
+  return FiveThrough(FinalGame(), stones.back(), ExactlyFive || (Renju && byX));
 }
 
 namespace {
@@ -185,18 +185,14 @@ namespace {
 
 std::optional<TGameRecord> ParseGameText(std::istream& in, std::string& error, bool& finished) {
   TGameRecord record;
-  TGameBoard board(record.BoardSize);
+  // The stones so far, on the board the record names (the rule does not change where they go).
+  TGame board(record.BoardSize, record.BoardSize, deep::TRule::Freestyle);
   bool haveGame = false, haveOpening = false, haveResult = false, haveReason = false;
   std::string line;
   int lineNumber = 0;
   const auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(lineNumber) + ": " + why;
     return std::nullopt;
-  };
-  const auto place = [&](TSquare square) {
-    if (!board.IsEmpty(square)) return false;
-    board.Place(square, ColourOfStone(static_cast<std::size_t>(board.StoneCount())));
-    return true;
   };
   while (std::getline(in, line)) {
     ++lineNumber;
@@ -234,7 +230,7 @@ std::optional<TGameRecord> ParseGameText(std::istream& in, std::string& error, b
           size < deep::kMinBoardSize || size > deep::kMaxBoardSize)
         return fail("board size " + Shown(value) + " (15 to 20)");
       record.BoardSize = size;
-      board = TGameBoard(size);
+      board = TGame(size, size, deep::TRule::Freestyle);
     } else if (key == "Opening") {
       if (haveOpening || !record.Moves.empty()) return fail("a second opening");
       haveOpening = true;
@@ -242,7 +238,7 @@ std::optional<TGameRecord> ParseGameText(std::istream& in, std::string& error, b
       for (const std::string_view word : Words(value)) {
         const auto square = BoardSquare(word, board);
         if (!square) return fail("bad square " + Shown(word));
-        if (!place(*square)) return fail("opening stone on an occupied square");
+        if (!board.Play(*square)) return fail("opening stone on an occupied square");
         record.Opening.push_back(*square);
       }
     } else if (key.starts_with("Message ")) {
@@ -269,7 +265,7 @@ std::optional<TGameRecord> ParseGameText(std::istream& in, std::string& error, b
       int64_t ms = 0;
       if (!(std::istringstream(std::string(words[2])) >> ms) || ms < 0)
         return fail("bad thinking time");
-      if (!place(*square)) return fail("move on an occupied square");
+      if (!board.Play(*square)) return fail("move on an occupied square");
       record.Moves.push_back({*square, ms});
     } else if (key == "Result") {
       bool known = false;

@@ -64,8 +64,8 @@ struct TGameRecord {
 
   // The opening stones and then the moves, in play order.
   std::vector<TSquare> Stones() const;
-  // The board after every stone.
-  TGameBoard FinalBoard() const;
+  // The game after every stone.
+  TGame FinalGame() const;
   // The five (or more) the last stone made when the game ended on one, by the game's rule;
   // empty otherwise.
   std::vector<TSquare> WinningLine() const;

@@ -7,37 +7,18 @@
 
 namespace zarvo::match {
 
-void TGameBoard::Place(TSquare square, char colour) {
-  if (cells_[Index(square)] == '.') ++stones_;
-  cells_[Index(square)] = colour;
-}
-
-std::array<std::string, kBoardSize> TGameBoard::Rows() const {
-  std::array<std::string, kBoardSize> rows;
-  for (int y = 0; y < kBoardSize; ++y)
-    for (int x = 0; x < kBoardSize; ++x) rows[y] += At({x, y});
-  return rows;
-}
-
-TGameBoard BoardOf(const std::vector<TSquare>& stones, int size) {
-  TGameBoard board(size);
-  for (std::size_t i = 0; i < stones.size(); ++i) board.Place(stones[i], ColourOfStone(i));
-  return board;
-}
-
-std::vector<TSquare> FiveThrough(const TGameBoard& board, TSquare square, bool exactlyFive) {
-  if (!board.OnBoard(square) || board.IsEmpty(square)) return {};
-  const char colour = board.At(square);
+std::vector<TSquare> FiveThrough(const TGame& board, TSquare square, bool exactlyFive) {
+  if (!board.Contains(square) || board.IsEmpty(square)) return {};
+  const char colour = board.LetterAt(square);
   std::vector<TSquare> best;
   for (int d = 0; d < 4; ++d) {
     // Walk back to the first stone of the run, then collect it forwards.
     TSquare start = square;
-    while (board.OnBoard({start.X - DirDX[d], start.Y - DirDY[d]}) &&
-           board.At({start.X - DirDX[d], start.Y - DirDY[d]}) == colour) {
+    while (board.LetterAt({start.X - DirDX[d], start.Y - DirDY[d]}) == colour) {
       start = {start.X - DirDX[d], start.Y - DirDY[d]};
     }
     std::vector<TSquare> run;
-    for (TSquare at = start; board.OnBoard(at) && board.At(at) == colour;
+    for (TSquare at = start; board.LetterAt(at) == colour;
          at = {at.X + DirDX[d], at.Y + DirDY[d]}) {
       run.push_back(at);
     }
@@ -47,15 +28,13 @@ std::vector<TSquare> FiveThrough(const TGameBoard& board, TSquare square, bool e
   return best;
 }
 
-std::string_view RenjuForbidden(const TGameBoard& board, TSquare square) {
-  if (!board.OnBoard(square) || !board.IsEmpty(square)) return {};
+std::string_view RenjuForbidden(const TGame& game, TSquare square) {
+  if (!game.IsEmpty(square)) return {};
   // The deep engine's judge, on a board of its own: x is its side 0, black.
   const auto deep =
-      std::make_unique<deep::TDeepBoard>(board.Size(), board.Size(), deep::TRule::Renju);
-  for (int y = 0; y < board.Size(); ++y)
-    for (int x = 0; x < board.Size(); ++x)
-      if (const char stone = board.At({x, y}); stone == 'x' || stone == 'o')
-        deep->Place(deep::SquareAt(x, y), stone == 'x' ? 0 : 1);
+      std::make_unique<deep::TDeepBoard>(game.Width(), game.Height(), deep::TRule::Renju);
+  for (const TGameMove& move : game.Moves())
+    deep->Place(deep::SquareAt(move.Square.X, move.Square.Y), move.Side == TSide::X ? 0 : 1);
   switch (deep::ForbiddenKind(*deep, deep::SquareAt(square.X, square.Y))) {
     case deep::TForbidden::Overline:
       return "overline";

@@ -10,14 +10,15 @@
 namespace zarvo::match {
 namespace {
 
-class TGame {
+class TMatchGame {
  public:
-  TGame(int number, std::array<TPlayer*, 2> players, std::array<TEngineStats*, 2> stats,
-        const TOpening& opening, const TMatchOptions& options)
+  TMatchGame(int number, std::array<TPlayer*, 2> players, std::array<TEngineStats*, 2> stats,
+             const TOpening& opening, const TMatchOptions& options)
       : players_(players),
         stats_(stats),
         options_(options),
-        board_(BoardOf(opening, options.BoardSize)) {
+        board_(GameOfStones(opening, options.BoardSize, options.BoardSize,
+                            RuleOf(options.ExactlyFive, options.Renju))) {
     record_.Number = number;
     record_.XEngine = players[0]->Label();
     record_.OEngine = players[1]->Label();
@@ -41,16 +42,11 @@ class TGame {
       // 2. Ask the side to move.
       const int side = static_cast<int>(stones_.size() % 2);
       const char colour = ColourOfStone(stones_.size());
-      TMoveRequest request;
-      request.Stones = stones_;
-      request.Colour = colour;
+      TMoveRequest request(board_);
       request.MoveTimeMs = options_.MoveTimeMs;
       request.GameTimeMs = options_.GameTimeMs;
       request.TimeLeftMs = timeLeft_[side];
       request.ToleranceMs = options_.ToleranceMs;
-      request.BoardSize = options_.BoardSize;
-      request.ExactlyFive = options_.ExactlyFive;
-      request.Renju = options_.Renju;
       request.Stop = options_.Stop;
       const TAnswer answer = players_[side]->Play(request);
       if (answer.Kind == TAnswerKind::Cancelled) return std::nullopt;
@@ -80,7 +76,7 @@ class TGame {
                 " ms, more than " + std::to_string(limit));
         return record_;
       }
-      if (!board_.OnBoard(answer.Square)) {
+      if (!board_.Contains(answer.Square)) {
         End(otherWins, TEndReason::IllegalMove,
             "answered " + SquareText(answer.Square) + ", off the board");
         return record_;
@@ -100,7 +96,7 @@ class TGame {
       }
 
       // 4. The move stands; five or more in a row wins (exactly five for x under renju).
-      board_.Place(answer.Square, colour);
+      board_.Place(answer.Square, colour == 'x' ? TSide::X : TSide::O);
       stones_.push_back(answer.Square);
       record_.Moves.push_back({answer.Square, answer.ElapsedMs});
       if (timeLeft_[side]) *timeLeft_[side] -= answer.ElapsedMs;
@@ -137,7 +133,7 @@ class TGame {
   const TMatchOptions& options_;
   TGameRecord record_;
   std::vector<TSquare> stones_;
-  TGameBoard board_;
+  TGame board_;  // the opening and the moves so far
   std::array<std::optional<int64_t>, 2> timeLeft_;
 };
 
@@ -239,7 +235,7 @@ TMatchResult RunMatch(const TPlayerFactory& makePlayer, const TMatchOptions& opt
         std::swap(players[0], players[1]);
         std::swap(byColour[0], byColour[1]);
       }
-      TGame play(game, players, byColour, openings.at(game), options);
+      TMatchGame play(game, players, byColour, openings.at(game), options);
       std::optional<TGameRecord> record = play.Play(&moves, result);
       const std::lock_guard<std::mutex> guard(lock);
       if (!record) {

@@ -22,7 +22,7 @@ std::optional<std::vector<TOpening>> ParseOpenings(std::istream& in, std::string
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     TOpening opening;
-    TGameBoard board(kBoardSize);
+    TGame board(kBoardSize, kBoardSize, deep::TRule::Freestyle);
     std::string word;
     bool emptyBoard = false;
     while (words >> word) {
@@ -39,7 +39,7 @@ std::optional<std::vector<TOpening>> ParseOpenings(std::istream& in, std::string
         error = "line " + std::to_string(lineNumber) + ": two stones on " + word;
         return std::nullopt;
       }
-      board.Place(*square, ColourOfStone(opening.size()));
+      board.Play(*square);
       opening.push_back(*square);
       if (!FiveThrough(board, *square).empty()) {
         error = "line " + std::to_string(lineNumber) + ": the opening holds five in a row";

@@ -11,6 +11,12 @@ namespace {
 
 using namespace zarvo::match;
 
+// The game of the stones in play order on the session's board.
+TGame GameOf(const std::vector<TSquare>& stones, const TGameSettings& settings) {
+  return GameOfStones(stones, settings.BoardSize, settings.BoardSize,
+                      RuleOf(settings.ExactlyFive, false));
+}
+
 TOutcome WinOf(char colour) {
   return colour == 'x' ? TOutcome::XWins : TOutcome::OWins;
 }
@@ -135,7 +141,7 @@ TReply TGameSession::Place(const TClientView& view, TSquare square) {
   if (square.X < 0 || square.X >= size || square.Y < 0 || square.Y >= size)
     return TRefusal{400, SquareText(square) + " is off the board: X and Y go from 0 to " +
                              std::to_string(size - 1) + "."};
-  const TGameBoard board = BoardOf(stones_, settings_.BoardSize);
+  const TGame board = GameOf(stones_, settings_);
   if (!board.IsEmpty(square))
     return TRefusal{409, SquareText(square) + " is taken; choose an empty square."};
 
@@ -146,7 +152,7 @@ TReply TGameSession::Place(const TClientView& view, TSquare square) {
   record_.Moves.push_back({square, thought.count()});
   finding_.reset();
   notice_.clear();
-  five_ = FiveThrough(BoardOf(stones_, settings_.BoardSize), square, settings_.ExactlyFive);
+  five_ = FiveThrough(GameOf(stones_, settings_), square, settings_.ExactlyFive);
   if (!five_.empty()) {
     EndGame(WinOf(settings_.HumanColour), TEndReason::Five, RunText(five_));
     notice_ = "Five in a row: you win!";
@@ -255,8 +261,7 @@ TReply TGameSession::PlayFrom(const TClientView& view, int at) {
     return TRefusal{400, "There is no position after " + std::to_string(at) + " stones here."};
   std::vector<TSquare> opening(stones_.begin(), stones_.begin() + at);
   if (!opening.empty() &&
-      !FiveThrough(BoardOf(opening, settings_.BoardSize), opening.back(), settings_.ExactlyFive)
-           .empty())
+      !FiveThrough(GameOf(opening, settings_), opening.back(), settings_.ExactlyFive).empty())
     return TRefusal{409, "The game was already won in that position."};
   if (at == settings_.BoardSize * settings_.BoardSize)
     return TRefusal{409, "The board is full in that position."};
@@ -338,7 +343,7 @@ void TGameSession::ApplyEngineAnswer(const TThinkJob& job, const TJobResult& res
   const int size = job.Settings.BoardSize;
   if (square.X < 0 || square.X >= size || square.Y < 0 || square.Y >= size)
     return lost(TEndReason::IllegalMove, "answered " + SquareText(square) + ", off the board");
-  if (!BoardOf(stones_, settings_.BoardSize).IsEmpty(square))
+  if (!GameOf(stones_, settings_).IsEmpty(square))
     return lost(TEndReason::IllegalMove, "answered " + SquareText(square) + ", an occupied square");
 
   // 3. The move stands.
@@ -347,7 +352,7 @@ void TGameSession::ApplyEngineAnswer(const TThinkJob& job, const TJobResult& res
   if (result.Search)
     finding_ =
         TFinding{TJobKind::Move, static_cast<int>(job.Stones.size()), square, *result.Search};
-  five_ = FiveThrough(BoardOf(stones_, settings_.BoardSize), square, settings_.ExactlyFive);
+  five_ = FiveThrough(GameOf(stones_, settings_), square, settings_.ExactlyFive);
   if (!five_.empty()) {
     EndGame(WinOf(engine), TEndReason::Five, RunText(five_));
     notice_ = "Five in a row: the engine wins.";

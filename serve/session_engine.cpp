@@ -49,9 +49,8 @@ TJobResult TSessionEngine::RunBuiltIn(const TThinkJob& job, const TProgress& pro
     deepGame_ = job.GameId;
   }
   // 1. The game: the stones in play order, x first.
-  const TGame game =
-      GameOfStones(job.Stones, job.Settings.BoardSize, job.Settings.BoardSize,
-                   job.Settings.ExactlyFive ? deep::TRule::ExactlyFive : deep::TRule::Freestyle);
+  const TGame game = GameOfStones(job.Stones, job.Settings.BoardSize, job.Settings.BoardSize,
+                                  RuleOf(job.Settings.ExactlyFive, false));
 
   // 2. The search, its iterations passed on.
   TThinkRequest request;
@@ -98,12 +97,9 @@ TJobResult TSessionEngine::RunOpponent(const TThinkJob& job) {
       player_->NewGame();
       playerGame_ = job.GameId;
     }
-    TMoveRequest request;
-    request.Stones = job.Stones;
-    request.Colour = ColourOfStone(job.Stones.size());
+    TMoveRequest request(GameOfStones(job.Stones, job.Settings.BoardSize, job.Settings.BoardSize,
+                                      RuleOf(job.Settings.ExactlyFive, false)));
     request.MoveTimeMs = job.Settings.MoveTimeMs;
-    request.BoardSize = job.Settings.BoardSize;
-    request.ExactlyFive = job.Settings.ExactlyFive;
     result.Answer = player_->Play(request);
   } catch (const std::exception& failure) {
     // No folder for its files, a program that cannot be started: the engine's fault all the same.

@@ -162,7 +162,7 @@ int RunAnalyse(TArgs args, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<TAnalysisPosition> position;
   const int boardSize = parsed.Board.value_or(kBoardSize);
-  const deep::TRule rule = RuleOf(parsed.ExactlyFive, false);
+  const deep::TRule rule = match::RuleOf(parsed.ExactlyFive, false);
   if (parsed.Dir) {
     std::filesystem::path unreadable;
     const auto folder = ReadFolderPosition(*parsed.Dir, &unreadable);

@@ -8,11 +8,9 @@ namespace {
 
 // A position in which a side already has its five is over: there is nothing to think about.
 std::optional<std::string> Won(const TGame& game) {
-  match::TGameBoard board(game.Width());
-  for (const TGameMove& move : game.Moves()) board.Place(move.Square, SideLetter(move.Side));
   const bool exactlyFive = game.Rule() == deep::TRule::ExactlyFive;
   for (const TGameMove& move : game.Moves()) {
-    if (!match::FiveThrough(board, move.Square, exactlyFive).empty())
+    if (!match::FiveThrough(game, move.Square, exactlyFive).empty())
       return std::string(1, SideLetter(move.Side)) + " already has five in a row at " +
              SquareText(move.Square);
   }
@@ -24,12 +22,6 @@ std::string OffTheBoard(int boardSize) {
 }
 
 }  // namespace
-
-deep::TRule RuleOf(bool exactlyFive, bool renju) {
-  return renju         ? deep::TRule::Renju
-         : exactlyFive ? deep::TRule::ExactlyFive
-                       : deep::TRule::Freestyle;
-}
 
 std::optional<TAnalysisPosition> PositionOfMoves(const std::vector<TSquare>& stones, int boardSize,
                                                  deep::TRule rule, std::string& error) {
@@ -63,8 +55,8 @@ std::optional<TAnalysisPosition> PositionOfRecord(const match::TGameRecord& reco
     return std::nullopt;
   }
   stones.resize(stone - 1);
-  auto position =
-      PositionOfMoves(stones, record.BoardSize, RuleOf(record.ExactlyFive, record.Renju), error);
+  auto position = PositionOfMoves(stones, record.BoardSize,
+                                  match::RuleOf(record.ExactlyFive, record.Renju), error);
   if (!position) return std::nullopt;
   position->Source =
       "game " + std::to_string(record.Number) + " before stone " + std::to_string(stone);

@@ -37,7 +37,4 @@ std::optional<TAnalysisPosition> PositionOfBoardText(const TBoardText& board, in
                                                      int boardSize, deep::TRule rule,
                                                      std::string& error);
 
-// The rule a record or the options name: renju, exactly five, or freestyle.
-deep::TRule RuleOf(bool exactlyFive, bool renju);
-
 }  // namespace zarvo::tool

@@ -137,7 +137,8 @@ int Generate(int games, uint32_t seed, int32_t depth, std::ostream& out) {
       TEngineOptions options = BenchOptions(seed + 7919u * game + ply, std::nullopt, depth);
       const TSquare move = PlayPosition(state, SideToMove(moves), board, options);
       moves.push_back({move.X, move.Y});
-      if (!match::FiveThrough(match::BoardOf(moves, kBoardSize), moves.back()).empty()) break;
+      const TGame game = GameOfStones(moves, kBoardSize, kBoardSize, deep::TRule::Freestyle);
+      if (!match::FiveThrough(game, moves.back()).empty()) break;
     }
   }
   return 0;

@@ -6,15 +6,14 @@
 
 namespace zarvo::tool {
 
-void PrintBoard(std::ostream& out, const match::TGameBoard& board,
-                const std::vector<TSquare>& marked) {
+void PrintBoard(std::ostream& out, const TGame& board, const std::vector<TSquare>& marked) {
   out << "   ";
-  for (int x = 0; x < board.Size(); ++x) out << std::setw(3) << x;
+  for (int x = 0; x < board.Width(); ++x) out << std::setw(3) << x;
   out << '\n';
-  for (int y = 0; y < board.Size(); ++y) {
+  for (int y = 0; y < board.Height(); ++y) {
     out << std::setw(3) << y;
-    for (int x = 0; x < board.Size(); ++x) {
-      char c = board.At({x, y});
+    for (int x = 0; x < board.Width(); ++x) {
+      char c = board.LetterAt({x, y});
       if (std::find(marked.begin(), marked.end(), TSquare{x, y}) != marked.end())
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       out << "  " << c;

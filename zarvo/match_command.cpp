@@ -675,15 +675,16 @@ int Replay(const TMatchArgs& args, std::ostream& out, std::ostream& err) {
       << RuleName(record->ExactlyFive, record->Renju) << ")\n  x: " << record->XEngine
       << "\n  o: " << record->OEngine << "\n";
   const std::vector<TSquare> stones = record->Stones();
-  const TGameBoard final = record->FinalBoard();
+  const TGame final = record->FinalGame();
   const std::vector<TSquare> five = record->WinningLine();
   if (args.Each) {
-    TGameBoard board = BoardOf(record->Opening, size);
+    TGame board =
+        GameOfStones(record->Opening, size, size, RuleOf(record->ExactlyFive, record->Renju));
     out << "\nOpening (" << record->Opening.size() << " stones)\n";
     PrintBoard(out, board, {});
     std::size_t index = record->Opening.size();
     for (const TPlayedMove& move : record->Moves) {
-      board.Place(move.Square, ColourOfStone(index));
+      board.Place(move.Square, index % 2 == 0 ? TSide::X : TSide::O);
       out << "\nMove " << index + 1 << ": " << ColourOfStone(index) << ' '
           << SquareText(move.Square) << " (" << move.ThinkMs << " ms)\n";
       ++index;
@@ -706,7 +707,7 @@ int Replay(const TMatchArgs& args, std::ostream& out, std::ostream& err) {
           out << "   .";
           continue;
         }
-        char c = final.At({x, y});
+        char c = final.LetterAt({x, y});
         if (std::find(five.begin(), five.end(), TSquare{x, y}) != five.end())
           c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         out << std::setw(3) << n << c;

@@ -212,7 +212,7 @@ class TPlayGame {
          << ". Type X,Y for a stone, hint, undo, resign or help.\n";
     for (;;) {
       const std::vector<TSquare> stones = record_.Stones();
-      const TGameBoard board = BoardOf(stones, record_.BoardSize);
+      const TGame board = record_.FinalGame();
       if (board.Full()) return End(TOutcome::Draw, TEndReason::FullBoard, "no empty square left");
       const char colour = ColourOfStone(stones.size());
       if (colour == args_.Colour) {
@@ -225,7 +225,7 @@ class TPlayGame {
       if (neverStarted_) return record_;
       const TPlayedMove& last = record_.Moves.back();
       const std::vector<TSquare> five =
-          FiveThrough(record_.FinalBoard(), last.Square,
+          FiveThrough(record_.FinalGame(), last.Square,
                       record_.ExactlyFive || (record_.Renju && colour == 'x'));
       if (!five.empty()) {
         std::string detail;
@@ -244,7 +244,7 @@ class TPlayGame {
 
   // Why the stone to play on the square is forbidden under renju (x's turn only); empty when
   // it is not.
-  std::string_view Forbidden(const TGameBoard& board, TSquare square) const {
+  std::string_view Forbidden(const TGame& board, TSquare square) const {
     const bool xToMove = ColourOfStone(record_.Stones().size()) == 'x';
     return args_.Renju && xToMove ? RenjuForbidden(board, square) : std::string_view{};
   }
@@ -268,13 +268,13 @@ class TPlayGame {
     std::vector<TSquare> marked;
     if (!stones.empty()) marked.push_back(stones.back());
     out_ << '\n';
-    PrintBoard(out_, BoardOf(stones, record_.BoardSize), marked);
+    PrintBoard(out_, record_.FinalGame(), marked);
   }
 
   enum class TTurn { Moved, Undone, Ended };
 
   // Ended when the game ended on the person's word (or the end of the input).
-  TTurn HumanMove(const TGameBoard& board) {
+  TTurn HumanMove(const TGame& board) {
     Show();
     const auto asked = TClock::now();
     for (;;) {
@@ -289,9 +289,9 @@ class TPlayGame {
       const TInput input = ReadInput(line);
       switch (input.Kind) {
         case TInput::Square:
-          if (!board.OnBoard(input.At)) {
+          if (!board.Contains(input.At)) {
             out_ << SquareText(input.At) << " is off the board; X and Y go from 0 to "
-                 << board.Size() - 1 << ".\n";
+                 << board.Width() - 1 << ".\n";
             continue;
           }
           if (!board.IsEmpty(input.At)) {
@@ -325,33 +325,27 @@ class TPlayGame {
           Hint();
           continue;
         case TInput::Help:
-          out_ << "X,Y (or X Y) places your stone, X across 0.." << board.Size() - 1
-               << ", Y down 0.." << board.Size() - 1
+          out_ << "X,Y (or X Y) places your stone, X across 0.." << board.Width() - 1
+               << ", Y down 0.." << board.Height() - 1
                << "; hint asks the deep search for your best move; undo takes back your last\n"
                   "move and the answer; resign gives up.\n";
           continue;
         case TInput::Bad:
           out_ << "'" << line.substr(0, 40) << "' is no square: type X,Y with X and Y from 0 to "
-               << board.Size() - 1 << ", or hint, undo, resign, help.\n";
+               << board.Width() - 1 << ", or hint, undo, resign, help.\n";
           continue;
       }
     }
   }
 
   // False when the engine lost by its answer.
-  bool EngineMove(const TGameBoard& board) {
-    const std::vector<TSquare> stones = record_.Stones();
-    const char colour = ColourOfStone(stones.size());
+  bool EngineMove(const TGame& board) {
+    const char colour = SideLetter(board.ToMove());
     out_ << "Engine thinking (" << colour << ", up to " << args_.MoveTimeMs << " ms)...\n"
          << std::flush;
-    TMoveRequest request;
-    request.Stones = stones;
-    request.Colour = colour;
+    TMoveRequest request(board);
     request.MoveTimeMs = args_.MoveTimeMs;
     request.ToleranceMs = args_.ToleranceMs;
-    request.BoardSize = args_.BoardSize;
-    request.ExactlyFive = args_.ExactlyFive;
-    request.Renju = args_.Renju;
     const TAnswer answer = engine_.Play(request);
     const TOutcome humanWins = Win(args_.Colour);
     const auto lost = [&](TEndReason reason, std::string detail) {
@@ -371,7 +365,7 @@ class TPlayGame {
     if (answer.ElapsedMs > WaitLimitMs(request))
       return lost(TEndReason::Timeout,
                   "answered after " + std::to_string(answer.ElapsedMs) + " ms");
-    if (!board.OnBoard(answer.Square))
+    if (!board.Contains(answer.Square))
       return lost(TEndReason::IllegalMove,
                   "answered " + SquareText(answer.Square) + ", off the board");
     if (!board.IsEmpty(answer.Square))
@@ -392,7 +386,7 @@ class TPlayGame {
   void Hint() {
     std::string error;
     const auto position = PositionOfMoves(record_.Stones(), args_.BoardSize,
-                                          RuleOf(args_.ExactlyFive, args_.Renju), error);
+                                          match::RuleOf(args_.ExactlyFive, args_.Renju), error);
     if (!position) {
       out_ << "No hint: " << error << ".\n";
       return;

@@ -174,8 +174,8 @@ TEST(GameRules, FiveThroughFindsTheWholeRunInEveryDirection) {
       {{{16, 0}, {17, 0}, {18, 0}, {19, 0}, {0, 1}}, {0, 1}, 0},          // no wrapping
   };
   for (const TCase& c : cases) {
-    TGameBoard board(kBoardSize);
-    for (const TSquare& square : c.Run) board.Place(square, 'x');
+    TGame board(kBoardSize, kBoardSize, deep::TRule::Freestyle);
+    for (const TSquare& square : c.Run) board.Place(square, TSide::X);
     const auto five = FiveThrough(board, c.Last);
     EXPECT_EQ(five.size(), c.Expected) << SquareText(c.Last);
     if (!five.empty()) {
@@ -183,16 +183,16 @@ TEST(GameRules, FiveThroughFindsTheWholeRunInEveryDirection) {
       EXPECT_EQ(five.back(), c.Run.back());
     }
   }
-  TGameBoard board(kBoardSize);
-  board.Place({5, 5}, 'o');
-  for (int x = 0; x < 5; ++x) board.Place({x, 5}, x == 2 ? 'o' : 'x');
+  TGame board(kBoardSize, kBoardSize, deep::TRule::Freestyle);
+  board.Place({5, 5}, TSide::O);
+  for (int x = 0; x < 5; ++x) board.Place({x, 5}, x == 2 ? TSide::O : TSide::X);
   EXPECT_TRUE(FiveThrough(board, {4, 5}).empty());  // broken by the other colour
 }
 
 TEST(GameRules, UnderExactlyFiveSixInARowIsNoWin) {
-  TGameBoard board(kBoardSize);
-  for (int x = 3; x <= 8; ++x) board.Place({x, 3}, 'x');  // six across
-  for (int y = 5; y <= 9; ++y) board.Place({3, y}, 'x');  // five down
+  TGame board(kBoardSize, kBoardSize, deep::TRule::ExactlyFive);
+  for (int x = 3; x <= 8; ++x) board.Place({x, 3}, TSide::X);  // six across
+  for (int y = 5; y <= 9; ++y) board.Place({3, y}, TSide::X);  // five down
   EXPECT_EQ(FiveThrough(board, {5, 3}).size(), 6u);
   EXPECT_TRUE(FiveThrough(board, {5, 3}, true).empty());
   EXPECT_EQ(FiveThrough(board, {3, 7}, true).size(), 5u);
