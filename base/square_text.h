@@ -17,5 +17,8 @@ inline std::string SquareText(TSquare square) {
 // "X,Y": two decimal numbers (ParseDecimal), each within 32 bits, and nothing else. Whether the
 // square is on the board is the caller's to check: a number is never cut to fit first.
 std::optional<TSquare> ParseSquareText(std::string_view text);
+// The same with blanks (spaces, tabs, CR, LF) allowed around either number, as engines and the
+// files they write put them: " 19 , 0 \r" is 19,0.
+std::optional<TSquare> ParseSpacedSquareText(std::string_view text);
 
 }  // namespace zarvo

@@ -151,7 +151,7 @@ class TFilePlayer final : public TPlayer {
       answer.Detail = "ended (" + exitText + ") without writing a move";
       return answer;
     }
-    if (const auto square = ParseCoordinates(line)) {
+    if (const auto square = ParseSpacedSquareText(line)) {
       answer.Square = *square;
       answer.Detail.clear();
       return answer;
@@ -278,7 +278,7 @@ class TPipePlayer final : public TPlayer {
     if (kind == TAnswerKind::Timeout)
       line = "no move within " + std::to_string(WaitLimitMs(request)) + " ms; killed";
     if (kind != TAnswerKind::Move) return Lost(kind, line, start);
-    const auto square = ParseCoordinates(line);
+    const auto square = ParseSpacedSquareText(line);
     if (!square) return Lost(TAnswerKind::BadAnswer, "answered " + QuotedAnswer(line), start);
     told_ = stones;
     told_.push_back(*square);

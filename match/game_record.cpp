@@ -57,7 +57,7 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 std::optional<TSquare> BoardSquare(std::string_view text, const TGame& board) {
-  const auto square = ParseCoordinates(text);
+  const auto square = ParseSpacedSquareText(text);
   if (!square || !board.Contains(*square)) return std::nullopt;
   return square;
 }

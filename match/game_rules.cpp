@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "base/decimal_text.h"
 #include "deep/forbidden.h"
 
 namespace zarvo::match {
@@ -46,30 +45,6 @@ std::string_view RenjuForbidden(const TGame& game, TSquare square) {
       break;
   }
   return {};
-}
-
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::optional<int64_t> ParseInt(std::string_view text) {
-  return ParseDecimalIn(Trimmed(text), INT32_MIN, INT32_MAX);
-}
-
-}  // namespace
-
-std::optional<TSquare> ParseCoordinates(std::string_view text) {
-  const auto comma = text.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const auto x = ParseInt(text.substr(0, comma));
-  const auto y = ParseInt(text.substr(comma + 1));
-  if (!x || !y) return std::nullopt;
-  return TSquare{static_cast<int32_t>(*x), static_cast<int32_t>(*y)};
 }
 
 std::string RunText(const std::vector<TSquare>& run) {

@@ -45,8 +45,4 @@ std::string_view RenjuForbidden(const TGame& game, TSquare square);
 // A five's squares as a record's Detail line gives them: "7,8 8,8 9,8 10,8 11,8".
 std::string RunText(const std::vector<TSquare>& run);
 
-// Two decimal integers separated by a comma, blanks around either allowed; the square need not
-// be on the board (an off-board answer is an illegal move, not text that is no move).
-std::optional<TSquare> ParseCoordinates(std::string_view text);
-
 }  // namespace zarvo::match

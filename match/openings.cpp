@@ -30,7 +30,7 @@ std::optional<std::vector<TOpening>> ParseOpenings(std::istream& in, std::string
         emptyBoard = true;
         continue;
       }
-      const auto square = ParseCoordinates(word);
+      const auto square = ParseSpacedSquareText(word);
       if (!square || !OnBoard(square->X, square->Y)) {
         error = "line " + std::to_string(lineNumber) + ": bad square '" + word + "'";
         return std::nullopt;

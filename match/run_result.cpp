@@ -10,7 +10,6 @@
 namespace zarvo::match {
 namespace {
 
-
 template <typename TNumber>
 std::optional<TNumber> NumberOf(std::string_view text) {
   TNumber value{};

@@ -128,7 +128,7 @@ std::optional<std::vector<TSquare>> ParseMoveList(std::string_view text, std::st
     const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
     const std::string_view word = text.substr(start, end - start);
     start = end;
-    const auto square = match::ParseCoordinates(word);
+    const auto square = ParseSpacedSquareText(word);
     if (!square) {
       error.assign("'").append(word.substr(0, 20)).append("' in --moves is no square X,Y");
       return std::nullopt;

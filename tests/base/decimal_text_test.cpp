@@ -53,6 +53,11 @@ TEST(DecimalText, SquaresAreNeverCutToFitTheBoard) {
   for (std::string_view bad :
        {"4294967305,9", "9,4294967305", "3", "3,", ",4", "3,4,5", "3;4", " 3,4", "a,b"})
     EXPECT_EQ(ParseSquareText(bad), std::nullopt) << bad;
+  // What engines answer may have blanks around the numbers; nothing else is let through.
+  EXPECT_EQ(ParseSpacedSquareText(" 19 , 0 \r"), (TSquare{19, 0}));
+  EXPECT_EQ(ParseSpacedSquareText("-1,25"), (TSquare{-1, 25}));
+  for (std::string_view bad : {"", "3", "3,", ",4", "3;4", "3,4,5", "a,b", "3,99999999999", "3 4"})
+    EXPECT_EQ(ParseSpacedSquareText(bad), std::nullopt) << bad;
 
   EXPECT_EQ(tool::ParseSquare("19,0"), (TSquare{19, 0}));
   for (std::string_view bad : {"4294967305,9", "20,0", "0,-1"})

@@ -198,14 +198,6 @@ TEST(GameRules, UnderExactlyFiveSixInARowIsNoWin) {
   EXPECT_EQ(FiveThrough(board, {3, 7}, true).size(), 5u);
 }
 
-TEST(GameRules, CoordinatesAreParsedStrictly) {
-  EXPECT_EQ(ParseCoordinates("3,4"), (TSquare{3, 4}));
-  EXPECT_EQ(ParseCoordinates(" 19 , 0 \r"), (TSquare{19, 0}));
-  EXPECT_EQ(ParseCoordinates("-1,25"), (TSquare{-1, 25}));  // off the board, but a move
-  for (const char* bad : {"", "3", "3,", ",4", "3;4", "3,4,5", "a,b", "3,99999999999", "3 4"})
-    EXPECT_FALSE(ParseCoordinates(bad)) << bad;
-}
-
 TEST(Openings, FileLinesBecomeOpenings) {
   std::istringstream in("# two openings\n9,9 10,10 9,10\n\n-   # the empty board\n  5,5  6,6\n");
   std::string error;
