@@ -24,7 +24,8 @@ struct TSelfPlaySettings {
   int BoardSize = kBoardSize;
   bool ExactlyFive = false;
   // After the opening, this many plies are drawn at random among the safe good moves
-  // (RandomPlyChoices) instead of searched.
+  // (RandomPlyChoices) instead of searched; with four, 300 games from one opening were 260
+  // different games, with six 282.
   int RandomPlies = 6;
 };
 
@@ -37,8 +38,8 @@ uint32_t GameSeed(uint32_t seed, int number);
 // leaves the opponent a five, an open four or a forced win by fours or by threes and fours that
 // another move would have stopped. A five of one's own is the only choice; against a four only
 // its block is. Empty when nothing near the stones is safe: the search then plays.
-// Five choices within half a tempo left 140 of 300 games from one opening different; eight
-// within three quarters, 260 (282 with six random plies).
+// Five choices within half a tempo made 140 different games of 300 from one opening (four
+// random plies); eight within three quarters, 260.
 inline constexpr int kRandomPlyWidth = 8;
 inline constexpr int kRandomPlyMargin = 300;  // about three quarters of a tempo
 std::vector<deep::TSquareIndex> RandomPlyChoices(deep::TDeepBoard& board,
