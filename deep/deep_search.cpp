@@ -463,6 +463,7 @@ TSearchResult TDeepSearch::Think(TDeepBoard& board, const TSearchLimits& limits,
   limits_ = limits;
   solver_.SetStop(limits.Stop);
   phases_ = SharePhases({limits.SoftMs, limits.HardMs});
+  if (limits.DefendThrees) phases_.DefendThrees = *limits.DefendThrees;
   pauses_.NewMove(std::chrono::steady_clock::now());
   stopped_ = false;
   nodes_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct TSearchLimits {
   int64_t MaxNodes = 0;  // 0: no limit (a fixed node count makes runs repeatable)
   bool RootSolvers = true;
   int64_t RootVctNodes = 3'000'000;  // per threat-sequence search at the root
+  // Whether the root's defences are judged against wins by threes as well as by fours. Unset, the
+  // time manager decides by the time there is; a search without a clock (depth and nodes alone)
+  // says so itself, since its far-off time limits would always ask for it.
+  std::optional<bool> DefendThrees;
   // Set from another thread to end the search at once (the manager ended the game); the move
   // found so far is returned.
   const std::atomic<bool>* Stop = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A one-node Slurm cluster on this machine plays a sharded match through run_match.sh, and the
-# merged result must be the same games as the match played here without Slurm.
+# merged result must be the same games as the match played here without Slurm; then a sharded
+# self-play run through selfplay_shard.sh, whose records must be those of the run played here.
 #
 # usage: scripts/slurm/ci_check.sh BUILD_DIR
 # BUILD_DIR holds zarvo and the tests' scripted engine (match_scripted_engine), whose games are
@@ -120,3 +121,18 @@ diff <(cd "$work/here/records" && games game-*.txt) \
 table() { sed -e '1d' -e '/^Thinking time/,/^$/d' "$1"; }
 diff <(table "$work/here/merged.txt") <(table "$work/cluster/merged.txt")
 echo "== the cluster's match is the one played here: $(grep '^Score' "$work/cluster/merged.txt")"
+
+# 6. A self-play run of twelve games as a job array of three shards, and the same run here: the
+# records must be the same byte for byte (no clock in a self-play game, no times in its record).
+selfplay=(--games 12 --nodes 300 --seed 3)
+sbatch --wait --quiet --array=0-2 --time=10 \
+  --export="ALL,ZARVO=$build/zarvo,SELFPLAY_DIR=$work/selfplay" \
+  "$here/selfplay_shard.sh" "${selfplay[@]}"
+"$build/zarvo" selfplay "${selfplay[@]}" --records "$work/selfplay-here" >/dev/null 2>&1
+diff <(cd "$work/selfplay-here" && cat game-*.txt) \
+  <(cd "$work/selfplay" && for f in shard-*/records/game-*.txt; do echo "${f##*/} $f"; done |
+      sort | while read -r _ f; do cat "$f"; done)
+results=("$work"/selfplay/shard-*/records/selfplay.result)
+((${#results[@]} == 3)) || { echo "ci_check.sh: ${#results[@]} self-play shards, not 3" >&2; exit 1; }
+for result in "${results[@]}"; do grep -q '^State: finished$' "$result"; done
+echo "== the cluster's self-play games are the ones played here"
