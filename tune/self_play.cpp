@@ -5,6 +5,7 @@
 
 #include "base/random.h"
 #include "deep/evaluation.h"
+#include "engine/game.h"
 #include "match/game_rules.h"
 
 namespace zarvo::tune {
@@ -116,7 +117,7 @@ match::TGameRecord TSelfPlayer::Play(int number) {
   record.Opening = opening;
   *board_ = TDeepBoard(size, size, RuleOf(settings_));
   for (const TSquare& stone : opening) board_->Move(SquareAt(stone.X, stone.Y));
-  match::TGameBoard game = match::BoardOf(opening, size);
+  TGame game = GameOfStones(opening, size, size, RuleOf(settings_));
   search_->Clear();
   solver_->Clear();
   TRandom random(GameSeed(settings_.Seed, number));
@@ -152,10 +153,10 @@ match::TGameRecord TSelfPlayer::Play(int number) {
       message = SearchMessage(result);
     }
     const TSquare square{SquareX(move), SquareY(move)};
-    const char colour = match::ColourOfStone(static_cast<std::size_t>(game.StoneCount()));
+    const char colour = SideLetter(game.ToMove());
     // The search answers an empty square while there is one; if it ever did not, the record
     // says so as a loss the fit leaves out, rather than a game broken on the board.
-    if (move == kNoSquare || !game.OnBoard(square) || !game.IsEmpty(square)) {
+    if (move == kNoSquare || !game.IsEmpty(square)) {
       record.Outcome = colour == 'x' ? TOutcome::OWins : TOutcome::XWins;
       record.Reason = match::TEndReason::IllegalMove;
       record.Detail = "the search answered no empty square";
@@ -163,7 +164,7 @@ match::TGameRecord TSelfPlayer::Play(int number) {
     }
     record.Messages.push_back({game.StoneCount() + 1, message});
     record.Moves.push_back({square, 0});
-    game.Place(square, colour);
+    game.Play(square);
     board_->Move(move);
     if (const std::vector<TSquare> five = match::FiveThrough(game, square, settings_.ExactlyFive);
         !five.empty()) {
