@@ -1,10 +1,12 @@
 // The deep search's static evaluation: from the side to move's view, a weighted count of both
-// sides' classes of empty squares, whether each class is there at all, the difference of the
-// line values and a tempo. The weights were fitted to the results of match games by logistic
-// regression (`zarvo fit-eval`), which reads the same terms through EvaluationTerms.
+// sides' classes of empty squares, whether each class is there at all and whether twice, how the
+// two sides' strongest threats meet, the difference of the line values and a tempo. The weights
+// were fitted to the results of match games by logistic regression (`zarvo fit-eval`), which reads
+// the same terms through EvaluationTerms.
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "deep/deep_board.h"
 
@@ -13,6 +15,21 @@ namespace zarvo::deep {
 // Every evaluation lies within this bound, below the scores the search gives to proven results.
 inline constexpr int kEvalLimit = 18999;
 
+// A side's strongest square, coarsely: what it can make in one move.
+enum TThreatLevel : uint8_t {
+  TLNone,         // no open three
+  TLThree,        // an open three
+  TLDoubleThree,  // two open threes
+  TLFour,         // a four
+  TLFourThree,    // a four and an open three
+  TLOpenFour,     // an open four (or two fours)
+  kThreatLevelCount
+};
+inline constexpr std::array<TThreatLevel, kPattern4Count> kThreatLevelOfClass = {
+    TLNone,        TLNone, TLNone, TLNone,      TLThree,    TLThree,
+    TLDoubleThree, TLFour, TLFour, TLFourThree, TLOpenFour, TLOpenFour};
+TThreatLevel ThreatLevelOf(const std::array<int, kPattern4Count>& squares);
+
 struct TEvalWeights {
   // Per empty square of each class (TPattern4) for the side to move and for the opponent; a
   // threat of the opponent's weighs negative.
@@ -20,6 +37,12 @@ struct TEvalWeights {
   // Once when a side has any square of the class (an open three or more: the weaker classes are
   // nearly always there).
   std::array<int, kPattern4Count> OwnAny{}, OpponentAny{};
+  // Once when a side has two squares of the class or more (from a closed three up): a second
+  // threat is what a single defence cannot meet.
+  std::array<int, kPattern4Count> OwnTwoOrMore{}, OpponentTwoOrMore{};
+  // By the side to move's strongest threat level, then the opponent's: whether a threat meets a
+  // stronger one or a weaker one.
+  std::array<std::array<int, kThreatLevelCount>, kThreatLevelCount> Strongest{};
   int LineValuePercent = 0;  // of the difference of both sides' line-value sums
   // Per open-four square of the opponent's when the side to move has no four to answer with.
   int UnansweredOpenFour = 0;

@@ -8,8 +8,10 @@ namespace {
 
 using deep::kPattern4Count;
 
-// The classes whose presence is a term of its own.
+// The classes whose presence is a term of its own, and those whose second square is.
 constexpr int kFirstPresenceClass = deep::P4Flex3;
+constexpr int kFirstTwoOrMoreClass = deep::P4Block3;
+constexpr int kLevels = deep::kThreatLevelCount;
 
 // A sample's terms as a row of the regression, in the order WeightsOf reads them back.
 enum : int {
@@ -17,7 +19,12 @@ enum : int {
   kOpponentColumn = kOwnColumn + kPattern4Count,
   kOwnAnyColumn = kOpponentColumn + kPattern4Count,
   kOpponentAnyColumn = kOwnAnyColumn + kPattern4Count,
-  kLineValueColumn = kOpponentAnyColumn + kPattern4Count,
+  kOwnTwoOrMoreColumn = kOpponentAnyColumn + kPattern4Count,
+  kOpponentTwoOrMoreColumn = kOwnTwoOrMoreColumn + kPattern4Count,
+  // Own level times kLevels plus the opponent's; neither side's threat at all is the baseline
+  // the constant already is.
+  kStrongestColumn = kOpponentTwoOrMoreColumn + kPattern4Count,
+  kLineValueColumn = kStrongestColumn + kLevels * kLevels,
   kUnansweredColumn,
   kFirstToMoveColumn,
   kConstantColumn,
@@ -35,7 +42,13 @@ void FillRow(const TEvalSample& sample, std::span<double> row) {
       row[kOwnAnyColumn + c] = t.Own[c] > 0;
       row[kOpponentAnyColumn + c] = t.Opponent[c] > 0;
     }
+    if (c >= kFirstTwoOrMoreClass) {
+      row[kOwnTwoOrMoreColumn + c] = t.Own[c] > 1;
+      row[kOpponentTwoOrMoreColumn + c] = t.Opponent[c] > 1;
+    }
   }
+  const int pair = deep::ThreatLevelOf(t.Own) * kLevels + deep::ThreatLevelOf(t.Opponent);
+  if (pair > 0) row[kStrongestColumn + pair] = 1;
   // In hundredths, as the weight reads it.
   row[kLineValueColumn] = t.LineValueDiff / 100.0;
   row[kUnansweredColumn] = t.UnansweredOpenFours;
@@ -51,7 +64,12 @@ deep::TEvalWeights WeightsOf(const std::vector<double>& b, double scale) {
     w.Opponent[c] = at(kOpponentColumn + c);
     w.OwnAny[c] = at(kOwnAnyColumn + c);
     w.OpponentAny[c] = at(kOpponentAnyColumn + c);
+    w.OwnTwoOrMore[c] = at(kOwnTwoOrMoreColumn + c);
+    w.OpponentTwoOrMore[c] = at(kOpponentTwoOrMoreColumn + c);
   }
+  for (int own = 0; own < kLevels; ++own)
+    for (int opponent = 0; opponent < kLevels; ++opponent)
+      w.Strongest[own][opponent] = at(kStrongestColumn + own * kLevels + opponent);
   w.LineValuePercent = at(kLineValueColumn);
   w.UnansweredOpenFour = at(kUnansweredColumn);
   // Either side may have the move in a search: the mean of both.
@@ -155,6 +173,8 @@ std::vector<double> FitLogistic(std::span<const std::vector<double>> rows,
 std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const TRowSource& row) {
   const std::size_t n = rowCount == 0 ? 0 : columns;
   std::vector<double> b(n, 0.0), x(n, 0.0);
+  std::vector<std::size_t> used;  // a row's nonzero terms: most of a row is zero
+  used.reserve(n);
   constexpr int kMaxIterations = 40;
   constexpr double kRidge = 1e-2;
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
@@ -162,13 +182,17 @@ std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const
     std::vector<double> g(n, 0.0), h(n * n, 0.0);
     for (std::size_t r = 0; r < rowCount; ++r) {
       const double result = row(r, x);
+      used.clear();
       double z = 0;
-      for (std::size_t i = 0; i < n; ++i) z += b[i] * x[i];
-      const double p = Sigmoid(z), w = p * (1 - p), e = p - result;
       for (std::size_t i = 0; i < n; ++i) {
         if (x[i] == 0) continue;
+        used.push_back(i);
+        z += b[i] * x[i];
+      }
+      const double p = Sigmoid(z), w = p * (1 - p), e = p - result;
+      for (const std::size_t i : used) {
         g[i] += e * x[i];
-        for (std::size_t j = 0; j < n; ++j) h[i * n + j] += w * x[i] * x[j];
+        for (const std::size_t j : used) h[i * n + j] += w * x[i] * x[j];
       }
     }
     for (std::size_t i = 0; i < n; ++i) {

@@ -123,6 +123,15 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
   PrintArray(out, "Opponent", w.Opponent);
   PrintArray(out, "OwnAny", w.OwnAny);
   PrintArray(out, "OpponentAny", w.OpponentAny);
+  PrintArray(out, "OwnTwoOrMore", w.OwnTwoOrMore);
+  PrintArray(out, "OpponentTwoOrMore", w.OpponentTwoOrMore);
+  out << "    .Strongest = {{";
+  for (std::size_t own = 0; own < w.Strongest.size(); ++own) {
+    out << (own ? "},\n                   {" : "{");
+    for (std::size_t i = 0; i < w.Strongest[own].size(); ++i)
+      out << (i ? ", " : "") << w.Strongest[own][i];
+  }
+  out << "}}},\n";
   out << "    .LineValuePercent = " << w.LineValuePercent << ",\n"
       << "    .UnansweredOpenFour = " << w.UnansweredOpenFour << ",\n"
       << "    .Tempo = " << w.Tempo << ",\n};\n";

@@ -95,5 +95,48 @@ TEST(Evaluation, AThreatCountsForItsOwnerAndAgainstTheOpponent) {
   }
 }
 
+TEST(Evaluation, SecondThreatsAndTheStrongestThreatsWeighOnTheirOwn) {
+  // One weight at a time, all others zero: the score is that weight where the term is there.
+  struct TCase {
+    const char* What;
+    std::vector<std::string_view> Rows;
+    char ToMove;
+    TEvalWeights Weights;
+    int Score;
+  };
+  TEvalWeights twoOpenThreeSquares, opponentsTwoOpenFourSquares, fourAgainstThree, threeAgainstFour;
+  twoOpenThreeSquares.OwnTwoOrMore[P4Flex3] = 100;
+  opponentsTwoOpenFourSquares.OpponentTwoOrMore[P4Flex4] = -70;
+  fourAgainstThree.Strongest[TLFour][TLOpenFour] = 300;
+  threeAgainstFour.Strongest[TLOpenFour][TLFour] = 300;
+  // x's open two "..xx.." gives open-three squares on both sides; o's closed three a four square.
+  const std::vector<std::string_view> twoAndThree = {"", "",         "", "", "",         "",
+                                                     "", "......xx", "", "", ".....ooox"};
+  const std::vector<std::string_view> openThree = {"", "",         "", "", "",         "",
+                                                   "", ".....xxx", "", "", ".....ooox"};
+  const std::vector<TCase> cases = {
+      {"x's two open-three squares, x to move", twoAndThree, 'x', twoOpenThreeSquares, 100},
+      {"x's two open-three squares, o to move", twoAndThree, 'o', twoOpenThreeSquares, 0},
+      {"x's open three, o to move", openThree, 'o', opponentsTwoOpenFourSquares, -70},
+      {"o's four against x's open three, o to move", openThree, 'o', fourAgainstThree, 300},
+      {"the levels are the side to move's first", openThree, 'o', threeAgainstFour, 0},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(Evaluate(BoardOf(c.Rows, c.ToMove), c.Weights), c.Score) << c.What;
+}
+
+TEST(Evaluation, AThreatLevelIsTheStrongestSquaresClass) {
+  std::array<int, kPattern4Count> squares{};
+  EXPECT_EQ(ThreatLevelOf(squares), TLNone);
+  squares[P4Block3Plus] = 5;
+  EXPECT_EQ(ThreatLevelOf(squares), TLNone);
+  squares[P4Flex3] = 1;
+  EXPECT_EQ(ThreatLevelOf(squares), TLThree);
+  squares[P4Block4] = 1;
+  EXPECT_EQ(ThreatLevelOf(squares), TLFour);
+  squares[P4Block4Flex3] = 1;
+  EXPECT_EQ(ThreatLevelOf(squares), TLFourThree);
+}
+
 }  // namespace
 }  // namespace zarvo::deep
