@@ -336,7 +336,9 @@ TEST(MatchRunner, StopRequestEndsTheMatchWithoutTheRunningGame) {
   stopper.join();
   EXPECT_TRUE(result.Stopped);
   EXPECT_TRUE(result.Games.empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // Far below the hanging engine's minute, and far above what a busy machine adds to starting
+  // and stopping the engines (2.8 s was seen beside a match on both cores).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // The words after the program are its arguments (the scripted engine takes its behaviour from
