@@ -9,12 +9,27 @@
 namespace zarvo::deep {
 namespace {
 
-// Move ordering weights by the class a move makes for the mover (attack) and the class it takes
-// from the opponent (defence), indexed by TPattern4.
-constexpr std::array<int, kPattern4Count> kAttackWeight = {0,   8,   12,  24,  60,   80,
-                                                           160, 110, 130, 500, 3000, 10000};
-constexpr std::array<int, kPattern4Count> kDefendWeight = {0,   6,  10, 20,  50,   70,
-                                                           140, 40, 60, 300, 2000, 8000};
+// Move ordering: a move's score by the class it makes for the mover (attack) and the class it
+// takes from the opponent (defence), indexed by TPattern4; by both sides' line values of its
+// square, in 1/1000; and by its distance (1 to 5 and more, the larger of the two steps) from the
+// opponent's last stone and from the mover's own last stone. Fitted by softmax regression to the
+// moves the search played in 2,680 games against itself at 100 ms a move: the move played comes
+// first in 36 % of the positions and among the first five in 79 %, where the hand-set weights
+// before them had 33 % and 74 %.
+constexpr std::array<int, kPattern4Count> kAttackWeight = {0,    548,  662,  1168, 1058, 1813,
+                                                           1894, 2337, 3401, 5749, 4415, 11415};
+constexpr std::array<int, kPattern4Count> kDefendWeight = {0,    51,   342,  411,  1210, 1458,
+                                                           2197, 1265, 1764, 3122, 3086, 8892};
+constexpr int kOwnLineValueWeight = 26614, kOpponentLineValueWeight = 7372;
+constexpr std::array<int, 5> kNearOpponentWeight = {353, 166, 71, 87, -231};
+constexpr std::array<int, 5> kNearOwnWeight = {410, 164, -79, -247, -352};
+
+// 0 to 4 for a distance of 1 to 5 or more between two squares (4 when there is no second).
+int DistanceBucket(TSquareIndex a, TSquareIndex b) {
+  if (b == kNoSquare) return 4;
+  const int d = std::max(std::abs(SquareX(a) - SquareX(b)), std::abs(SquareY(a) - SquareY(b)));
+  return std::clamp(d, 1, 5) - 1;
+}
 // Selectivity. Off the principal variation a node looks at a number of moves that grows with
 // the depth left; late moves that make no four are searched shallower first, by a reduction
 // that grows with the logarithms of the depth and of the move's rank.
@@ -222,6 +237,9 @@ int TDeepSearch::GenerateMoves(const TDeepBoard& board, TScoredMove* moves, int 
                        FindAllowedClass(board, opp, P4Flex4) != kNoSquare);
   forced = defend;
   const TDeepBoard::TArea area = board.StoneArea(defend ? kLineReach - 1 : 2);
+  const TSquareIndex lastMove = board.LastMove();
+  const TSquareIndex ownLastMove =
+      board.StoneCount() >= 2 ? board.MoveAt(board.StoneCount() - 2) : kNoSquare;
   for (int y = area.MinY; y <= area.MaxY; ++y) {
     for (int x = area.MinX; x <= area.MaxX; ++x) {
       const TSquareIndex square = SquareAt(x, y);
@@ -231,8 +249,11 @@ int TDeepSearch::GenerateMoves(const TDeepBoard& board, TScoredMove* moves, int 
       if (ForbiddenFor(board, me, square)) continue;
       // 3. Quiet moves near the stones, ranked by what they make and what they take.
       int score = kAttackWeight[mine] + kDefendWeight[theirs] +
-                  (board.SquareValue(square, me) + board.SquareValue(square, opp)) / 4 +
-                  history_[me][square] / 16;
+                  (kOwnLineValueWeight * board.SquareValue(square, me) +
+                   kOpponentLineValueWeight * board.SquareValue(square, opp)) /
+                      1000 +
+                  kNearOpponentWeight[DistanceBucket(square, lastMove)] +
+                  kNearOwnWeight[DistanceBucket(square, ownLastMove)] + history_[me][square] / 16;
       if (square == ttMove)
         score += 1 << 24;
       else if (square == killers_[ply][0])
