@@ -5,31 +5,11 @@
 #include <system_error>
 
 #include "deep/forbidden.h"
+#include "deep/move_order.h"
 
 namespace zarvo::deep {
 namespace {
 
-// Move ordering: a move's score by the class it makes for the mover (attack) and the class it
-// takes from the opponent (defence), indexed by TPattern4; by both sides' line values of its
-// square, in 1/1000; and by its distance (1 to 5 and more, the larger of the two steps) from the
-// opponent's last stone and from the mover's own last stone. Fitted by softmax regression to the
-// moves the search played in 2,680 games against itself at 100 ms a move: the move played comes
-// first in 36 % of the positions and among the first five in 79 %, where the hand-set weights
-// before them had 33 % and 74 %.
-constexpr std::array<int, kPattern4Count> kAttackWeight = {0,    548,  662,  1168, 1058, 1813,
-                                                           1894, 2337, 3401, 5749, 4415, 11415};
-constexpr std::array<int, kPattern4Count> kDefendWeight = {0,    51,   342,  411,  1210, 1458,
-                                                           2197, 1265, 1764, 3122, 3086, 8892};
-constexpr int kOwnLineValueWeight = 26614, kOpponentLineValueWeight = 7372;
-constexpr std::array<int, 5> kNearOpponentWeight = {353, 166, 71, 87, -231};
-constexpr std::array<int, 5> kNearOwnWeight = {410, 164, -79, -247, -352};
-
-// 0 to 4 for a distance of 1 to 5 or more between two squares (4 when there is no second).
-int DistanceBucket(TSquareIndex a, TSquareIndex b) {
-  if (b == kNoSquare) return 4;
-  const int d = std::max(std::abs(SquareX(a) - SquareX(b)), std::abs(SquareY(a) - SquareY(b)));
-  return std::clamp(d, 1, 5) - 1;
-}
 // Selectivity. Off the principal variation a node looks at a number of moves that grows with
 // the depth left; late moves that make no four are searched shallower first, by a reduction
 // that grows with the logarithms of the depth and of the move's rank.
@@ -231,38 +211,21 @@ int TDeepSearch::GenerateMoves(const TDeepBoard& board, TScoredMove* moves, int 
     return count;
   }
   // 2. An open four the opponent threatens: its defences and fours of one's own.
-  // (Black's open four on a forbidden square threatens nothing.)
-  const bool defend = board.ClassCountAtLeast(opp, P4Flex4) > 0 &&
-                      (opp != 0 || board.Rule() != TRule::Renju ||
-                       FindAllowedClass(board, opp, P4Flex4) != kNoSquare);
+  const bool defend = MustMeetOpenFour(board);
   forced = defend;
-  const TDeepBoard::TArea area = board.StoneArea(defend ? kLineReach - 1 : 2);
-  const TSquareIndex lastMove = board.LastMove();
-  const TSquareIndex ownLastMove =
-      board.StoneCount() >= 2 ? board.MoveAt(board.StoneCount() - 2) : kNoSquare;
-  for (int y = area.MinY; y <= area.MaxY; ++y) {
-    for (int x = area.MinX; x <= area.MaxX; ++x) {
-      const TSquareIndex square = SquareAt(x, y);
-      if (!board.IsEmpty(square)) continue;
-      const TPattern4 mine = board.Class(square, me), theirs = board.Class(square, opp);
-      if (defend ? mine < P4Block4 && theirs < P4Block4 : !board.IsNearStones(square)) continue;
-      if (ForbiddenFor(board, me, square)) continue;
-      // 3. Quiet moves near the stones, ranked by what they make and what they take.
-      int score = kAttackWeight[mine] + kDefendWeight[theirs] +
-                  (kOwnLineValueWeight * board.SquareValue(square, me) +
-                   kOpponentLineValueWeight * board.SquareValue(square, opp)) /
-                      1000 +
-                  kNearOpponentWeight[DistanceBucket(square, lastMove)] +
-                  kNearOwnWeight[DistanceBucket(square, ownLastMove)] + history_[me][square] / 16;
-      if (square == ttMove)
-        score += 1 << 24;
-      else if (square == killers_[ply][0])
-        score += 1 << 20;
-      else if (square == killers_[ply][1])
-        score += 1 << 19;
-      if (count < kMaxMoves) moves[count++] = {square, score};
-    }
-  }
+  // 3. Otherwise quiet moves near the stones, ranked by what they promise, then by what the
+  // search learnt of them.
+  const TOrderContext context = TOrderContext::Of(board);
+  ForEachOrderedSquare(board, defend, [&](TSquareIndex square) {
+    int score = OrderScore(board, square, me, opp, context) + history_[me][square] / 16;
+    if (square == ttMove)
+      score += 1 << 24;
+    else if (square == killers_[ply][0])
+      score += 1 << 20;
+    else if (square == killers_[ply][1])
+      score += 1 << 19;
+    if (count < kMaxMoves) moves[count++] = {square, score};
+  });
   if (count == 0 && board.StoneCount() == 0) {
     // An empty board: its centre.
     moves[count++] = {SquareAt(board.Width() / 2, board.Height() / 2), 0};

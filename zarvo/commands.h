@@ -18,6 +18,7 @@ int RunMatch(TArgs args, std::ostream& out, std::ostream& err);
 int RunShow(TArgs args, std::ostream& out, std::ostream& err);
 int RunAnalyse(TArgs args, std::ostream& out, std::ostream& err);
 int RunFitEval(TArgs args, std::ostream& out, std::ostream& err);
+int RunFitOrder(TArgs args, std::ostream& out, std::ostream& err);
 int RunOpenings(TArgs args, std::ostream& out, std::ostream& err);
 int RunSelfPlay(TArgs args, std::ostream& out, std::ostream& err);
 // Serves until stopped by a signal.

@@ -29,20 +29,6 @@ constexpr std::string_view kFitEvalUsage =
     "\n"
     "exit status: 0 done, 1 a record unreadable or no position to fit, 2 bad usage\n";
 
-// The record files under a folder, in every subfolder, in path order so that the held-out games
-// are repeatable.
-std::vector<std::filesystem::path> RecordFilesIn(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
-  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
-       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-    if (entry->is_regular_file(error) && IsRecordFileName(entry->path()))
-      files.push_back(entry->path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 void PrintArray(std::ostream& out, const char* name,
                 const std::array<int, deep::kPattern4Count>& values) {
   out << "    ." << name << " = {";
@@ -77,17 +63,7 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
     return 2;
   }
 
-  // A file named is read whatever its name; a folder gives its record files.
-  std::vector<std::filesystem::path> files;
-  for (const auto& input : inputs) {
-    std::error_code error;
-    if (std::filesystem::is_directory(input, error)) {
-      const std::vector<std::filesystem::path> inside = RecordFilesIn(input);
-      files.insert(files.end(), inside.begin(), inside.end());
-    } else {
-      files.push_back(input);
-    }
-  }
+  const std::vector<std::filesystem::path> files = RecordFilesOf(inputs);
 
   // One record at a time; only its positions are kept, packed.
   std::vector<tune::TPackedSample> train, test;

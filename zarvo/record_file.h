@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "match/game_record.h"
 
@@ -19,5 +20,10 @@ std::optional<match::TGameRecord> ReadRecordFile(const std::filesystem::path& pa
 // Whether a file found inside a folder of records is one: the records 'zarvo match --records'
 // and 'zarvo play' write end in ".txt"; the pictures and anything else beside them do not.
 bool IsRecordFileName(const std::filesystem::path& path);
+
+// The record files the fitting commands read: a file named is read whatever its name; a folder
+// gives its record files, in every subfolder, in path order so that the held-out games are
+// repeatable.
+std::vector<std::filesystem::path> RecordFilesOf(const std::vector<std::filesystem::path>& inputs);
 
 }  // namespace zarvo::tool

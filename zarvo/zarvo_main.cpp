@@ -28,6 +28,8 @@ constexpr std::string_view kUsage =
     "  serve         a board in the browser: play the engine, study records\n"
     "  fit-eval RECORD...\n"
     "                fit the deep search's evaluation to the results of recorded games\n"
+    "  fit-order RECORD...\n"
+    "                fit the deep search's move ordering to the moves of recorded games\n"
     "  selfplay      games of the deep search against itself, as records for fit-eval; all of\n"
     "                a run or a shard of it (--shard I/N)\n"
     "\n"
@@ -63,6 +65,7 @@ int Run(int argc, char** argv) {
   if (command == "analyse" || command == "analyze") return RunAnalyse(rest, std::cout, std::cerr);
   if (command == "serve") return RunServe(rest, std::cout, std::cerr);
   if (command == "fit-eval") return RunFitEval(rest, std::cout, std::cerr);
+  if (command == "fit-order") return RunFitOrder(rest, std::cout, std::cerr);
   if (command == "selfplay") return RunSelfPlay(rest, std::cout, std::cerr);
   std::cerr << "zarvo: unknown command '" << command << "' (see 'zarvo --help')\n";
   return 2;

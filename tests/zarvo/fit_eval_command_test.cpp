@@ -3,35 +3,16 @@
 
 #include <string>
 
-#include "match/game_record.h"
 #include "tests/test_support.h"
+#include "tests/zarvo/record_fixtures.h"
 #include "tests/zarvo/run_tool.h"
 
 namespace zarvo {
 namespace {
 
+using testing::ColumnAgainstRowGameText;
 using testing::RunTool;
 using testing::TTempDir;
-
-// x builds a column from y = 8 and o a row at y = 2. In two games of three x's column is whole
-// and x makes five first; in the third it has gaps and o makes five.
-std::string GameText(int number) {
-  const bool xWins = number % 3 != 0;
-  const int column = 4 + number % 12, row = number % 10;
-  std::vector<TSquare> stones;
-  for (int i = 0; i < 5; ++i) {
-    stones.push_back({column, 8 + (xWins ? i : 2 * i)});
-    if (xWins && i == 4) break;
-    stones.push_back({row + i, 2});
-  }
-  match::TGameRecord game;
-  game.Number = number;
-  game.Opening.assign(stones.begin(), stones.begin() + 3);
-  for (std::size_t i = 3; i < stones.size(); ++i) game.Moves.push_back({stones[i], 1});
-  game.Outcome = xWins ? match::TOutcome::XWins : match::TOutcome::OWins;
-  game.Reason = match::TEndReason::Five;
-  return match::RecordText(game);
-}
 
 TEST(FitEvalTool, PrintsWeightsFittedToAFolderOfRecords) {
   // As 'zarvo match --records DIR --svg DIR' leaves them, and a second match's in a subfolder.
@@ -39,7 +20,7 @@ TEST(FitEvalTool, PrintsWeightsFittedToAFolderOfRecords) {
   std::filesystem::create_directories(dir / "second");
   for (int game = 1; game <= 10; ++game) {
     const std::string name = (game > 5 ? "second/game-" : "game-") + std::to_string(game);
-    dir.Write(name + ".txt", GameText(game));
+    dir.Write(name + ".txt", ColumnAgainstRowGameText(game));
     dir.Write(name + ".svg", "<svg/>\n");
   }
   const testing::TRun run = RunTool({"fit-eval", dir.Path().string()});
@@ -56,7 +37,7 @@ TEST(FitEvalTool, PrintsWeightsFittedToAFolderOfRecords) {
 TEST(FitEvalTool, RefusesBadInput) {
   TTempDir dir;
   dir.Write("notes.txt", "no record here\n");
-  dir.Write("game-1.txt", GameText(1));
+  dir.Write("game-1.txt", ColumnAgainstRowGameText(1));
   const struct {
     std::vector<std::string> Args;
     int Status;
