@@ -6,24 +6,15 @@
 #include <cmath>
 #include <random>
 
+#include "tests/record_fixtures.h"
+
 namespace zarvo::tune {
 namespace {
-
-// x wins down the column x = 10 while o plays along the edge.
-match::TGameRecord ColumnWin() {
-  match::TGameRecord game;
-  game.Opening = {{10, 10}, {15, 0}, {10, 11}};
-  for (const TSquare s : {TSquare{15, 2}, {10, 12}, {15, 4}, {10, 13}, {15, 6}, {10, 14}})
-    game.Moves.push_back({s, 1});
-  game.Outcome = match::TOutcome::XWins;
-  game.Reason = match::TEndReason::Five;
-  return game;
-}
 
 TEST(EvalFit, SamplesArePositionsTheSearchWouldEvaluate) {
   // After the opening, o to move; x to move; o to move against an open three. Then x can make an
   // open four, o faces a four, x has a five: the search decides those without the evaluation.
-  const std::vector<TEvalSample> samples = SamplesOf(ColumnWin());
+  const std::vector<TEvalSample> samples = SamplesOf(testing::ColumnWinRecord());
   ASSERT_EQ(samples.size(), 3u);
   EXPECT_EQ(samples[0].Result, 0.0f);
   EXPECT_FALSE(samples[0].FirstToMove);
@@ -32,11 +23,11 @@ TEST(EvalFit, SamplesArePositionsTheSearchWouldEvaluate) {
   EXPECT_EQ(samples[2].Result, 0.0f);
   EXPECT_EQ(samples[2].Terms.Opponent[deep::P4Flex4], 2);  // x's open three: two open fours
 
-  match::TGameRecord forfeit = ColumnWin();
+  match::TGameRecord forfeit = testing::ColumnWinRecord();
   forfeit.Reason = match::TEndReason::Timeout;
   EXPECT_TRUE(SamplesOf(forfeit).empty());
   // A stone beyond the 15 x 15 board the record says: the game was not played there.
-  match::TGameRecord small = ColumnWin();
+  match::TGameRecord small = testing::ColumnWinRecord();
   small.BoardSize = 15;
   EXPECT_TRUE(SamplesOf(small).empty());
 }
@@ -44,7 +35,7 @@ TEST(EvalFit, SamplesArePositionsTheSearchWouldEvaluate) {
 // A fit keeps its samples packed: what it reads back is the sample, at the extremes a board
 // allows too (every square of one class, a line value below zero, a draw).
 TEST(EvalFit, PackedSamplesReadBackWhole) {
-  std::vector<TEvalSample> samples = SamplesOf(ColumnWin());
+  std::vector<TEvalSample> samples = SamplesOf(testing::ColumnWinRecord());
   TEvalSample extreme;
   extreme.Terms.Own.fill(400);
   extreme.Terms.Opponent[deep::P4Flex2] = 399;

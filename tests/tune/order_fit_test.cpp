@@ -4,25 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/record_fixtures.h"
+
 namespace zarvo::tune {
 namespace {
 
 using namespace deep;
 
-// x builds a column at x = 10 while o plays along the top edge; x makes five with stone 11.
-match::TGameRecord ColumnWin() {
-  match::TGameRecord game;
-  game.Opening = {{10, 10}, {15, 0}, {10, 11}};
-  for (const TSquare s : {TSquare{15, 2}, {10, 12}, {15, 4}, {10, 13}, {15, 6}, {10, 14}})
-    game.Moves.push_back({s, 1});
-  game.Outcome = match::TOutcome::XWins;
-  game.Reason = match::TEndReason::Five;
-  return game;
-}
-
 TEST(OrderFit, SamplesAreTheSquaresTheSearchWouldOrder) {
   TOrderSamples samples;
-  AddOrderSamples(ColumnWin(), samples);
+  AddOrderSamples(testing::ColumnWinRecord(), samples);
   // Stones 4 and 5 are quiet choices. o's 15,4 meets an open three with a move that stops
   // nothing, so it is none of the squares the search would look at; after it x has an open four
   // to make and then o a four to block: decided, no choice to order.
@@ -40,14 +31,14 @@ TEST(OrderFit, SamplesAreTheSquaresTheSearchWouldOrder) {
   EXPECT_GT(played.OwnLineValue, 0);
 
   // A second game's positions follow the first's, their squares counted on from its own.
-  AddOrderSamples(ColumnWin(), samples);
+  AddOrderSamples(testing::ColumnWinRecord(), samples);
   ASSERT_EQ(samples.Positions.size(), 4u);
   EXPECT_EQ(samples.Positions[2].Begin, samples.Positions[1].End);
   EXPECT_EQ(samples.Positions[3].Played - samples.Positions[3].Begin,
             samples.Positions[1].Played - samples.Positions[1].Begin);
 
   // A stone beyond the 15 x 15 board the record says: the game was not played there.
-  match::TGameRecord small = ColumnWin();
+  match::TGameRecord small = testing::ColumnWinRecord();
   small.BoardSize = 15;
   TOrderSamples none;
   AddOrderSamples(small, none);

@@ -1,10 +1,10 @@
-// zarvo fit-eval as a user runs it: weights from a folder of records, and bad input.
+// zarvo fit-eval as a user runs it: weights from a folder of records, and bad input to both fits.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/record_fixtures.h"
 #include "tests/test_support.h"
-#include "tests/zarvo/record_fixtures.h"
 #include "tests/zarvo/run_tool.h"
 
 namespace zarvo {
@@ -17,12 +17,7 @@ using testing::TTempDir;
 TEST(FitEvalTool, PrintsWeightsFittedToAFolderOfRecords) {
   // As 'zarvo match --records DIR --svg DIR' leaves them, and a second match's in a subfolder.
   TTempDir dir;
-  std::filesystem::create_directories(dir / "second");
-  for (int game = 1; game <= 10; ++game) {
-    const std::string name = (game > 5 ? "second/game-" : "game-") + std::to_string(game);
-    dir.Write(name + ".txt", ColumnAgainstRowGameText(game));
-    dir.Write(name + ".svg", "<svg/>\n");
-  }
+  testing::WriteTenRecords(dir);
   const testing::TRun run = RunTool({"fit-eval", dir.Path().string()});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(run.Out.starts_with("games 10 (0 left out), positions ")) << run.Out;
@@ -34,7 +29,8 @@ TEST(FitEvalTool, PrintsWeightsFittedToAFolderOfRecords) {
   EXPECT_NE(run.Out.find("    .Tempo = "), std::string::npos) << run.Out;
 }
 
-TEST(FitEvalTool, RefusesBadInput) {
+// Both fits read records the same way and refuse the same input.
+TEST(FitTools, RefuseBadInput) {
   TTempDir dir;
   dir.Write("notes.txt", "no record here\n");
   dir.Write("game-1.txt", ColumnAgainstRowGameText(1));
@@ -42,18 +38,22 @@ TEST(FitEvalTool, RefusesBadInput) {
     std::vector<std::string> Args;
     int Status;
   } cases[] = {
-      {{"fit-eval"}, 2},
-      {{"fit-eval", "--board", "15", dir.Path().string()}, 2},  // the records say it
-      {{"fit-eval", "--exact-five", dir.Path().string()}, 2},
-      {{"fit-eval", "--depth", dir.Path().string()}, 2},
-      {{"fit-eval", dir.Path().string()}, 1},            // notes.txt is no record
-      {{"fit-eval", (dir / "game-1.txt").string()}, 1},  // too few games to fit
-      {{"fit-eval", (dir / "missing.txt").string()}, 1},
+      {{}, 2},
+      {{"--board", "15", dir.Path().string()}, 2},  // the records say it
+      {{"--exact-five", dir.Path().string()}, 2},
+      {{"--depth", dir.Path().string()}, 2},
+      {{dir.Path().string()}, 1},            // notes.txt is no record
+      {{(dir / "game-1.txt").string()}, 1},  // too few games to fit
+      {{(dir / "missing.txt").string()}, 1},
   };
-  for (const auto& c : cases) {
-    const testing::TRun run = RunTool(c.Args);
-    EXPECT_EQ(run.Status, c.Status) << c.Args.back();
-    EXPECT_FALSE(run.Err.empty()) << c.Args.back();
+  for (const std::string command : {"fit-eval", "fit-order"}) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = {command};
+      args.insert(args.end(), c.Args.begin(), c.Args.end());
+      const testing::TRun run = RunTool(args);
+      EXPECT_EQ(run.Status, c.Status) << command << ' ' << args.back();
+      EXPECT_FALSE(run.Err.empty()) << command << ' ' << args.back();
+    }
   }
 }
 
