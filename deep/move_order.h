@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "deep/deep_board.h"
@@ -28,7 +29,7 @@ struct TOrderWeights {
 // Fitted by the first form of `zarvo fit-order` to 2,680 games of the search against variants of
 // itself at 100 ms a move: the move played comes first in 36 % of the held-out positions and among
 // the first five in 79 %, where the hand-set weights before them had 33 % and 74 %. Kept by 1,414
-// games against those (54 %, SPRT [0, 10] accepted).
+// games against those at 100 ms a move (54 %, SPRT [0, 10] accepted); 62.5 % in 200 at 1 s.
 inline constexpr TOrderWeights kOrderWeights = {
     .Attack = {0, 548, 662, 1168, 1058, 1813, 1894, 2337, 3401, 5749, 4415, 11415},
     .Defend = {0, 51, 342, 411, 1210, 1458, 2197, 1265, 1764, 3122, 3086, 8892},
@@ -60,9 +61,9 @@ struct TOrderContext {
 inline int OrderScore(const TDeepBoard& board, TSquareIndex square, int me, int opp,
                       const TOrderContext& context, const TOrderWeights& w = kOrderWeights) {
   return w.Attack[board.Class(square, me)] + w.Defend[board.Class(square, opp)] +
-         (w.OwnLineValue * board.SquareValue(square, me) +
-          w.OpponentLineValue * board.SquareValue(square, opp)) /
-             1000 +
+         static_cast<int>((int64_t{w.OwnLineValue} * board.SquareValue(square, me) +
+                           int64_t{w.OpponentLineValue} * board.SquareValue(square, opp)) /
+                          1000) +
          w.NearOpponent[NearBucket(square, context.OpponentLast)] +
          w.NearOwn[NearBucket(square, context.OwnLast)];
 }
