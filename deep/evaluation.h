@@ -49,20 +49,30 @@ struct TEvalWeights {
   int Tempo = 0;  // for having the move
 };
 
-// Fitted by `zarvo fit-eval` to about 74,000 positions of 4,142 games of the selective search
-// (against its earlier versions, Rapfi and Wine, mostly at 100 ms a move); kept by 800 games
-// against the weights before them (+12 Elo, SPRT [-5, 10] accepted). The terms overlap (a
-// square's class, its presence and its line values grow together), so one weight is not to be
-// read alone. Fives and open fours of the side to move never reach the evaluation: the search
-// decides them first.
+// Fitted by `zarvo fit-eval` to 113,000 positions of 5,384 games of the search with the fitted
+// move ordering (its trials against itself at 100 ms and 200 games against Rapfi at 1 s, all
+// from the balanced openings), every term at once; kept by matches against the weights before
+// them at 100 ms: 431 - 369 on the balanced openings and 323 - 277 on seed 41's random ones
+// (both about +27 Elo, SPRT [0, 10] accepted on the second). The terms overlap (a square's
+// class, its presence and its line values grow together), so one weight is not to be read
+// alone; the line values now weigh slightly against. Fives and open fours of the side to move
+// never reach the evaluation: the search decides them first.
 inline constexpr TEvalWeights kEvalWeights = {
-    .Own = {0, -36, -35, -20, 2, 8, 0, 15, 81, 1127, 0, 0},
-    .Opponent = {0, 39, 37, 20, 13, 26, 123, -24, -117, -134, -318, 0},
-    .OwnAny = {0, 0, 0, 0, 165, 563, 278, 62, 139, 765, 0, 0},
-    .OpponentAny = {0, 0, 0, 0, -246, -416, -120, 125, 18, -469, -381, 0},
-    .LineValuePercent = 136,
-    .UnansweredOpenFour = 14,
-    .Tempo = 397,
+    .Own = {0, 10, 20, 78, 71, 66, 123, 129, 414, 2868, 0, 0},
+    .Opponent = {0, -10, -30, -59, -45, -59, -191, -137, -409, -841, -687, 0},
+    .OwnAny = {0, 0, 0, 0, 33, 419, 341, 79, 85, 197, 0, 0},
+    .OpponentAny = {0, 0, 0, 0, -141, -415, -10, -142, -24, 18, 486, 0},
+    .OwnTwoOrMore = {0, 0, 274, 46, 48, 439, 135, 144, -135, 2671, 0, 0},
+    .OpponentTwoOrMore = {0, 0, -122, -43, -139, -343, 86, -181, 150, 609, 220, 0},
+    .Strongest = {{{0, 783, 447, 1096, 1274, 965},
+                   {286, 736, 1056, 1341, 1142, 441},
+                   {0, 0, 0, 2685, 1403, -492},
+                   {-48, 549, 812, 1126, 1045, 75},
+                   {0, 0, 0, -465, 1165, -503},
+                   {0, 0, 0, 0, 0, 0}}},
+    .LineValuePercent = -30,
+    .UnansweredOpenFour = -2,
+    .Tempo = -219,
 };
 
 // What the weights multiply, for fitting them.

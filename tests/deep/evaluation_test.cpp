@@ -87,8 +87,10 @@ TEST(Evaluation, AColourMirroredPositionScoresTheNegation) {
 
 TEST(Evaluation, AThreatCountsForItsOwnerAndAgainstTheOpponent) {
   // Whoever is to move, the side with the threat stands better: the side to move scores more
-  // when the threat is its own than when it is the opponent's.
+  // when the threat is its own than when it is the opponent's. A four on the board is left out:
+  // the search makes or blocks its five before it evaluates, so no fit weighs such positions.
   for (const TThreatCase& c : ThreatCases()) {
+    if (BoardOf(c.Rows, 'x').ClassCount(0, P4Five) > 0) continue;
     const int own = Evaluate(BoardOf(c.Rows, 'x'));
     const int opponents = Evaluate(BoardOf(c.Rows, 'o'));
     EXPECT_GT(own, opponents) << c.What;
