@@ -25,6 +25,17 @@ struct TZobrist {
 };
 const TZobrist kZobrist;
 
+// PatternCombo of every packed set of four patterns, looked up as patterns change: sorting
+// them there would cost more than all the rest of a change.
+struct TComboTable {
+  std::array<uint16_t, 1 << 16> Combo{};
+  TComboTable() {
+    for (unsigned packed = 0; packed < Combo.size(); ++packed)
+      Combo[packed] = static_cast<uint16_t>(PatternCombo(static_cast<uint16_t>(packed)));
+  }
+};
+const TComboTable kComboTable;
+
 // The four patterns of a square packed four bits each, for one side.
 uint16_t PackedFor(const TPatternTables& tables, const std::array<uint32_t, 4>& keys, int side) {
   uint16_t packed = 0;
@@ -69,6 +80,8 @@ TDeepBoard::TDeepBoard(int width, int height, TRule rule)
   for (auto& side : threats_) side.fill(0);
   for (auto& side : classCount_) side.fill(0);
   valueSum_.fill(0);
+  ownSquareSum_.fill(0);
+  opponentSquareSum_.fill(0);
   history_.fill(TUndo{});
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
@@ -105,8 +118,15 @@ void TDeepBoard::Forget(TSquareIndex square) {
   for (int side = 0; side < 2; ++side) {
     --classCount_[side][class_[side][square]];
     valueSum_[side] -= value_[side][square];
+    AddSquareValues(side, packed_[side][square], -1);
     threats_[side][square / 64] &= ~(uint64_t{1} << (square % 64));
   }
+}
+
+inline void TDeepBoard::AddSquareValues(int side, uint16_t packed, int sign) {
+  const int combo = kComboTable.Combo[packed];
+  ownSquareSum_[side] += sign * kSquareValues.Own[combo];
+  opponentSquareSum_[side] += sign * kSquareValues.Opponent[combo];
 }
 
 void TDeepBoard::SetClass(int side, TSquareIndex square, uint8_t cls) {
@@ -130,6 +150,7 @@ void TDeepBoard::Recount(TSquareIndex square) {
     value_[side][square] = value;
     ++classCount_[side][cls];
     valueSum_[side] += value;
+    AddSquareValues(side, packed, 1);
   }
 }
 
@@ -146,6 +167,8 @@ void TDeepBoard::Refresh(TSquareIndex square, int direction) {
     const int16_t delta = static_cast<int16_t>(kLineValue[pattern] - kLineValue[oldPattern]);
     value_[side][square] = static_cast<int16_t>(value_[side][square] + delta);
     valueSum_[side] += delta;
+    AddSquareValues(side, old, -1);
+    AddSquareValues(side, packed, 1);
     const uint8_t cls = tables_->Combine(packed, side);
     if (cls != class_[side][square]) {
       --classCount_[side][class_[side][square]];
@@ -308,6 +331,7 @@ bool TDeepBoard::SameAs(const TDeepBoard& fresh) const {
       hash_ != fresh.hash_ || sideToMove_ != fresh.sideToMove_ || moveCount_ != fresh.moveCount_ ||
       minX_ != fresh.minX_ || minY_ != fresh.minY_ || maxX_ != fresh.maxX_ ||
       maxY_ != fresh.maxY_ || classCount_ != fresh.classCount_ || valueSum_ != fresh.valueSum_ ||
+      ownSquareSum_ != fresh.ownSquareSum_ || opponentSquareSum_ != fresh.opponentSquareSum_ ||
       stone_ != fresh.stone_ || near_ != fresh.near_ || threats_ != fresh.threats_)
     return false;
   for (int y = 0; y < height_; ++y) {

@@ -10,6 +10,7 @@
 
 #include "deep/patterns.h"
 #include "deep/rules.h"
+#include "deep/square_values.h"
 
 namespace zarvo::deep {
 
@@ -90,6 +91,8 @@ class TDeepBoard {
   TPattern LinePattern(TSquareIndex square, int side, int direction) const {
     return static_cast<TPattern>((packed_[side][square] >> (4 * direction)) & 15);
   }
+  // All four line patterns, four bits each (direction 0 lowest).
+  uint16_t Patterns(TSquareIndex square, int side) const { return packed_[side][square]; }
   int SquareValue(TSquareIndex square, int side) const { return value_[side][square]; }
   // How many empty squares have each class for a side.
   int ClassCount(int side, TPattern4 cls) const { return classCount_[side][cls]; }
@@ -100,6 +103,10 @@ class TDeepBoard {
   const TSquareSet& ThreatSquares(int side) const { return threats_[side]; }
   // The sum of the empty squares' values for a side.
   int ValueSum(int side) const { return valueSum_[side]; }
+  // The sum over a side's empty squares of kSquareValues: as the side to move's squares (Own)
+  // and as the opponent's.
+  int OwnSquareSum(int side) const { return ownSquareSum_[side]; }
+  int OpponentSquareSum(int side) const { return opponentSquareSum_[side]; }
 
   // Stones within two squares along a line: where quiet moves are looked for.
   bool IsNearStones(TSquareIndex square) const { return near_[square] != 0; }
@@ -129,6 +136,8 @@ class TDeepBoard {
   void SetStone(TSquareIndex square, TStone stone);
   void Refresh(TSquareIndex square, int direction);
   void Forget(TSquareIndex square);
+  // Adds (sign 1) or takes away (-1) a square's kSquareValues by its packed patterns.
+  void AddSquareValues(int side, uint16_t packed, int sign);
   void Recount(TSquareIndex square);
   void SetClass(int side, TSquareIndex square, uint8_t cls);
   // Checking builds: the square and the squares whose lines pass within reach of it hold what a
@@ -152,6 +161,7 @@ class TDeepBoard {
   std::array<TSquareSet, 2> threats_;                         // class P4Flex3 and up
   std::array<std::array<int, kPattern4Count>, 2> classCount_;
   std::array<int, 2> valueSum_;
+  std::array<int, 2> ownSquareSum_, opponentSquareSum_;
   std::array<TUndo, kMaxBoardSize * kMaxBoardSize> history_;
 };
 

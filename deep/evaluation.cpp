@@ -12,6 +12,7 @@ TEvalTerms EvaluationTerms(const TDeepBoard& board) {
     terms.Opponent[c] = board.ClassCount(opp, static_cast<TPattern4>(c));
   }
   terms.LineValueDiff = board.ValueSum(me) - board.ValueSum(opp);
+  terms.SquareValues = board.OwnSquareSum(me) + board.OpponentSquareSum(opp);
   if (board.ClassCountAtLeast(me, P4Block4) == 0)
     terms.UnansweredOpenFours = board.ClassCount(opp, P4Flex4);
   return terms;
@@ -24,7 +25,8 @@ TThreatLevel ThreatLevelOf(const std::array<int, kPattern4Count>& squares) {
 }
 
 int Evaluate(const TEvalTerms& terms, const TEvalWeights& weights) {
-  int score = weights.Tempo + terms.LineValueDiff * weights.LineValuePercent / 100 +
+  int score = terms.SquareValues + weights.Tempo +
+              terms.LineValueDiff * weights.LineValuePercent / 100 +
               weights.UnansweredOpenFour * terms.UnansweredOpenFours;
   int ownStrongest = 0, opponentStrongest = 0;
   for (int c = 0; c < kPattern4Count; ++c) {

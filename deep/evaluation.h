@@ -1,8 +1,9 @@
 // The deep search's static evaluation: from the side to move's view, a weighted count of both
 // sides' classes of empty squares, whether each class is there at all and whether twice, how the
-// two sides' strongest threats meet, the difference of the line values and a tempo. The weights
-// were fitted to the results of match games by logistic regression (`zarvo fit-eval`), which reads
-// the same terms through EvaluationTerms.
+// two sides' strongest threats meet, the difference of the line values, the values of both
+// sides' empty squares by their line patterns (deep/square_values.h) and a tempo. The weights
+// and the square values were fitted to the results of match games by logistic regression (`zarvo
+// fit-eval`), which reads the same terms through EvaluationTerms.
 #pragma once
 
 #include <array>
@@ -49,30 +50,29 @@ struct TEvalWeights {
   int Tempo = 0;  // for having the move
 };
 
-// Fitted by `zarvo fit-eval` to 113,000 positions of 5,384 games of the search with the fitted
-// move ordering (its trials against itself at 100 ms and 200 games against Rapfi at 1 s, all
-// from the balanced openings), every term at once; kept by matches against the weights before
-// them at 100 ms: 431 - 369 on the balanced openings and 323 - 277 on seed 41's random ones
-// (both about +27 Elo, SPRT [0, 10] accepted on the second). The terms overlap (a square's
-// class, its presence and its line values grow together), so one weight is not to be read
-// alone; the line values now weigh slightly against. Fives and open fours of the side to move
-// never reach the evaluation: the search decides them first.
+// Fitted by `zarvo fit-eval` with kSquareValues to 217,000 positions of 10,261 games of the
+// search with the fitted move ordering (its trials against itself at 100 ms from the balanced
+// openings, 400 games against Rapfi and 200 against Wine), every term at once; kept by matches
+// against the weights before them at 100 ms (see the README's "Strength"). The terms overlap (a
+// square's class, its presence, its line values and its square value grow together), so one
+// weight is not to be read alone. Fives and open fours of the side to move never reach the
+// evaluation: the search decides them first.
 inline constexpr TEvalWeights kEvalWeights = {
-    .Own = {0, 10, 20, 78, 71, 66, 123, 129, 414, 2868, 0, 0},
-    .Opponent = {0, -10, -30, -59, -45, -59, -191, -137, -409, -841, -687, 0},
-    .OwnAny = {0, 0, 0, 0, 33, 419, 341, 79, 85, 197, 0, 0},
-    .OpponentAny = {0, 0, 0, 0, -141, -415, -10, -142, -24, 18, 486, 0},
-    .OwnTwoOrMore = {0, 0, 274, 46, 48, 439, 135, 144, -135, 2671, 0, 0},
-    .OpponentTwoOrMore = {0, 0, -122, -43, -139, -343, 86, -181, 150, 609, 220, 0},
-    .Strongest = {{{0, 783, 447, 1096, 1274, 965},
-                   {286, 736, 1056, 1341, 1142, 441},
-                   {0, 0, 0, 2685, 1403, -492},
-                   {-48, 549, 812, 1126, 1045, 75},
-                   {0, 0, 0, -465, 1165, -503},
+    .Own = {0, -59, -54, -36, -110, -142, -210, -44, 142, 1694, 0, 0},
+    .Opponent = {0, 61, 37, 64, 164, 167, 237, 48, -113, -363, -69, 0},
+    .OwnAny = {0, 0, 0, 0, 42, 361, 329, 8, 84, 777, 0, 0},
+    .OpponentAny = {0, 0, 0, 0, -147, -361, -93, -114, -70, -3, 472, 0},
+    .OwnTwoOrMore = {0, 0, 220, 124, 19, 384, 38, 46, -55, 772, 0, 0},
+    .OpponentTwoOrMore = {0, 0, -32, -152, -76, -278, 126, -121, 8, 387, 248, 0},
+    .Strongest = {{{0, 601, 607, 878, 1281, 952},
+                   {86, 611, 840, 1049, 867, 302},
+                   {0, 0, 0, 2363, 954, -491},
+                   {-194, 525, 699, 960, 832, 49},
+                   {0, 0, 0, -249, 1366, -340},
                    {0, 0, 0, 0, 0, 0}}},
-    .LineValuePercent = -30,
-    .UnansweredOpenFour = -2,
-    .Tempo = -219,
+    .LineValuePercent = 286,
+    .UnansweredOpenFour = -60,
+    .Tempo = 66,
 };
 
 // What the weights multiply, for fitting them.
@@ -80,6 +80,9 @@ struct TEvalTerms {
   std::array<int, kPattern4Count> Own{}, Opponent{};  // squares of each class
   int LineValueDiff = 0;                              // the side to move's sum less the other's
   int UnansweredOpenFours = 0;
+  // Both sides' squares by their patterns (kSquareValues), already in the evaluation's units:
+  // the fit sets them beside the weights.
+  int SquareValues = 0;
 };
 TEvalTerms EvaluationTerms(const TDeepBoard& board);
 

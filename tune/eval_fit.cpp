@@ -26,13 +26,21 @@ enum : int {
   kStrongestColumn = kOpponentTwoOrMoreColumn + kPattern4Count,
   kLineValueColumn = kStrongestColumn + kLevels * kLevels,
   kUnansweredColumn,
-  kFirstToMoveColumn,
   kConstantColumn,
-  kColumns
+  // The side to move's squares by combination, then the opponent's.
+  kSquaresColumn,
+  kColumns = kSquaresColumn + 2 * deep::kPatternComboCount
 };
 
-void FillRow(const TEvalSample& sample, std::span<double> row) {
+// The square values are many (1,428) and some combinations rare: a firm ridge keeps them small
+// beside the class weights, which say most of it. Against the weights before them at 100 ms the
+// fits with ridges 10, 100 and 1,000 played +3, +11 and +19 Elo (800 games each): the values
+// fitted freely predict results a little better and move choices worse.
+constexpr double kTermRidge = 1e-2, kSquareRidge = 1000;
+
+void FillRow(const TEvalSample& sample, std::span<const uint32_t> squares, std::span<double> row) {
   std::fill(row.begin(), row.end(), 0.0);
+  for (const uint32_t entry : squares) row[kSquaresColumn + (entry >> 16)] = entry & 0xFFFF;
   const deep::TEvalTerms& t = sample.Terms;
   // Squares of no class are left out: they only count the empty board.
   for (int c = 1; c < kPattern4Count; ++c) {
@@ -52,8 +60,19 @@ void FillRow(const TEvalSample& sample, std::span<double> row) {
   // In hundredths, as the weight reads it.
   row[kLineValueColumn] = t.LineValueDiff / 100.0;
   row[kUnansweredColumn] = t.UnansweredOpenFours;
-  row[kFirstToMoveColumn] = sample.FirstToMove;
   row[kConstantColumn] = 1;
+}
+
+deep::TSquareValues SquareValuesOf(const std::vector<double>& b, double scale) {
+  const auto at = [&](int column) {
+    return static_cast<int16_t>(std::clamp<long>(std::lround(b[column] * scale), -32000, 32000));
+  };
+  deep::TSquareValues values;
+  for (int combo = 0; combo < deep::kPatternComboCount; ++combo) {
+    values.Own[combo] = at(kSquaresColumn + combo);
+    values.Opponent[combo] = at(kSquaresColumn + deep::kPatternComboCount + combo);
+  }
+  return values;
 }
 
 deep::TEvalWeights WeightsOf(const std::vector<double>& b, double scale) {
@@ -72,8 +91,7 @@ deep::TEvalWeights WeightsOf(const std::vector<double>& b, double scale) {
       w.Strongest[own][opponent] = at(kStrongestColumn + own * kLevels + opponent);
   w.LineValuePercent = at(kLineValueColumn);
   w.UnansweredOpenFour = at(kUnansweredColumn);
-  // Either side may have the move in a search: the mean of both.
-  w.Tempo = static_cast<int>(std::lround((b[kConstantColumn] + b[kFirstToMoveColumn] / 2) * scale));
+  w.Tempo = at(kConstantColumn);
   return w;
 }
 
@@ -86,33 +104,56 @@ double Sigmoid(double z) {
   return 1 / (1 + std::exp(-z));
 }
 
-// The mean log loss of evaluations read as win probabilities at the given scale.
-double MeanLoss(std::span<const TPackedSample> samples, const deep::TEvalWeights& weights,
-                double scale) {
-  double sum = 0;
-  for (const TPackedSample& packed : samples) {
-    const TEvalSample s = Unpack(packed);
-    sum += LogLoss(Sigmoid(deep::Evaluate(s.Terms, weights) / scale), s.Result);
+// Sample i's evaluation by the given weights and square values.
+int EvaluationOf(const TSampleSet& samples, std::size_t i, const deep::TEvalWeights& weights,
+                 const deep::TSquareValues& squareValues) {
+  TEvalSample s = samples.TermsOf(i);
+  s.Terms.SquareValues = 0;
+  for (const uint32_t entry : samples.SquaresOf(i)) {
+    const int column = static_cast<int>(entry >> 16), count = static_cast<int>(entry & 0xFFFF);
+    s.Terms.SquareValues +=
+        count * (column < deep::kPatternComboCount
+                     ? squareValues.Own[column]
+                     : squareValues.Opponent[column - deep::kPatternComboCount]);
   }
-  return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+  return deep::Evaluate(s.Terms, weights);
+}
+
+// The mean log loss of evaluations read as win probabilities at the given scale.
+double MeanLoss(const TSampleSet& samples, const deep::TEvalWeights& weights,
+                const deep::TSquareValues& squareValues, double scale) {
+  double sum = 0;
+  for (std::size_t i = 0; i < samples.Size(); ++i)
+    sum += LogLoss(Sigmoid(EvaluationOf(samples, i, weights, squareValues) / scale),
+                   samples.TermsOf(i).Result);
+  return samples.Size() == 0 ? 0 : sum / static_cast<double>(samples.Size());
 }
 
 }  // namespace
 
-TPackedSample Pack(const TEvalSample& sample) {
-  TPackedSample packed;
+void TSampleSet::Add(const TEvalSample& sample) {
+  TPacked packed;
   for (int c = 0; c < deep::kPattern4Count; ++c) {
     packed.Own[c] = static_cast<uint16_t>(sample.Terms.Own[c]);
     packed.Opponent[c] = static_cast<uint16_t>(sample.Terms.Opponent[c]);
   }
   packed.LineValueDiff = sample.Terms.LineValueDiff;
   packed.UnansweredOpenFours = static_cast<uint16_t>(sample.Terms.UnansweredOpenFours);
-  packed.FirstToMove = sample.FirstToMove;
   packed.HalfPoints = static_cast<uint8_t>(std::lround(sample.Result * 2));
-  return packed;
+  // Combination 0, four empty lines, is every square far from the stones: the constant says it.
+  for (int combo = 1; combo < deep::kPatternComboCount; ++combo) {
+    if (sample.OwnSquares[combo] > 0)
+      squares_.push_back(static_cast<uint32_t>(combo) << 16 | sample.OwnSquares[combo]);
+    if (sample.OpponentSquares[combo] > 0)
+      squares_.push_back(static_cast<uint32_t>(deep::kPatternComboCount + combo) << 16 |
+                         sample.OpponentSquares[combo]);
+  }
+  packed.SquaresEnd = static_cast<uint32_t>(squares_.size());
+  samples_.push_back(packed);
 }
 
-TEvalSample Unpack(const TPackedSample& packed) {
+TEvalSample TSampleSet::TermsOf(std::size_t i) const {
+  const TPacked& packed = samples_[i];
   TEvalSample sample;
   for (int c = 0; c < deep::kPattern4Count; ++c) {
     sample.Terms.Own[c] = packed.Own[c];
@@ -120,8 +161,25 @@ TEvalSample Unpack(const TPackedSample& packed) {
   }
   sample.Terms.LineValueDiff = packed.LineValueDiff;
   sample.Terms.UnansweredOpenFours = packed.UnansweredOpenFours;
-  sample.FirstToMove = packed.FirstToMove != 0;
   sample.Result = static_cast<float>(packed.HalfPoints) / 2;
+  return sample;
+}
+
+std::span<const uint32_t> TSampleSet::SquaresOf(std::size_t i) const {
+  const uint32_t begin = i == 0 ? 0 : samples_[i - 1].SquaresEnd;
+  return std::span<const uint32_t>(squares_).subspan(begin, samples_[i].SquaresEnd - begin);
+}
+
+TEvalSample TSampleSet::operator[](std::size_t i) const {
+  TEvalSample sample = TermsOf(i);
+  for (const uint32_t entry : SquaresOf(i)) {
+    const int column = static_cast<int>(entry >> 16);
+    const auto count = static_cast<uint16_t>(entry & 0xFFFF);
+    if (column < deep::kPatternComboCount)
+      sample.OwnSquares[column] = count;
+    else
+      sample.OpponentSquares[column - deep::kPatternComboCount] = count;
+  }
   return sample;
 }
 
@@ -151,10 +209,17 @@ std::vector<TEvalSample> SamplesOf(const match::TGameRecord& game) {
       continue;
     TEvalSample sample;
     sample.Terms = EvaluationTerms(board);
-    sample.FirstToMove = me == firstSide;
+    for (int y = 0; y < board.Height(); ++y) {
+      for (int x = 0; x < board.Width(); ++x) {
+        const TSquareIndex square = SquareAt(x, y);
+        if (!board.IsEmpty(square)) continue;
+        ++sample.OwnSquares[PatternCombo(board.Patterns(square, me))];
+        ++sample.OpponentSquares[PatternCombo(board.Patterns(square, opp))];
+      }
+    }
     const bool firstWon = game.Outcome == match::TOutcome::XWins;
     sample.Result = game.Outcome == match::TOutcome::Draw ? 0.5f
-                    : firstWon == sample.FirstToMove      ? 1.0f
+                    : firstWon == (me == firstSide)       ? 1.0f
                                                           : 0.0f;
     samples.push_back(sample);
   }
@@ -170,16 +235,18 @@ std::vector<double> FitLogistic(std::span<const std::vector<double>> rows,
                      });
 }
 
-std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const TRowSource& row) {
+std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const TRowSource& row,
+                                std::span<const double> ridge) {
   const std::size_t n = rowCount == 0 ? 0 : columns;
-  std::vector<double> b(n, 0.0), x(n, 0.0);
+  std::vector<double> b(n, 0.0), x(n, 0.0), g(n), h(n * n), d(n);
   std::vector<std::size_t> used;  // a row's nonzero terms: most of a row is zero
   used.reserve(n);
   constexpr int kMaxIterations = 40;
-  constexpr double kRidge = 1e-2;
+  constexpr double kDefaultRidge = 1e-2;
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-    // Gradient and Hessian of the negative log likelihood with the ridge.
-    std::vector<double> g(n, 0.0), h(n * n, 0.0);
+    // Gradient and Hessian (its lower half) of the negative log likelihood with the ridge.
+    std::fill(g.begin(), g.end(), 0.0);
+    std::fill(h.begin(), h.end(), 0.0);
     for (std::size_t r = 0; r < rowCount; ++r) {
       const double result = row(r, x);
       used.clear();
@@ -192,67 +259,82 @@ std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const
       const double p = Sigmoid(z), w = p * (1 - p), e = p - result;
       for (const std::size_t i : used) {
         g[i] += e * x[i];
-        for (const std::size_t j : used) h[i * n + j] += w * x[i] * x[j];
+        for (const std::size_t j : used) {
+          if (j > i) break;
+          h[i * n + j] += w * x[i] * x[j];
+        }
       }
     }
     for (std::size_t i = 0; i < n; ++i) {
-      g[i] += kRidge * b[i];
-      h[i * n + i] += kRidge;
+      const double lambda = ridge.empty() ? kDefaultRidge : ridge[i];
+      g[i] += lambda * b[i];
+      h[i * n + i] += lambda;
     }
-    // Solve h d = g by Gauss-Jordan elimination with partial pivoting.
-    std::vector<double> d = g;
-    for (std::size_t c = 0; c < n; ++c) {
-      std::size_t pivot = c;
-      for (std::size_t r = c + 1; r < n; ++r)
-        if (std::fabs(h[r * n + c]) > std::fabs(h[pivot * n + c])) pivot = r;
-      for (std::size_t j = 0; j < n; ++j) std::swap(h[c * n + j], h[pivot * n + j]);
-      std::swap(d[c], d[pivot]);
-      for (std::size_t r = 0; r < n; ++r) {
-        if (r == c || h[r * n + c] == 0) continue;
-        const double m = h[r * n + c] / h[c * n + c];
-        for (std::size_t j = c; j < n; ++j) h[r * n + j] -= m * h[c * n + j];
-        d[r] -= m * d[c];
+    // Solve h d = g by Cholesky's method: with the ridge h is positive definite.
+    for (std::size_t j = 0; j < n; ++j) {
+      double* const rowJ = &h[j * n];
+      double diagonal = rowJ[j];
+      for (std::size_t k = 0; k < j; ++k) diagonal -= rowJ[k] * rowJ[k];
+      rowJ[j] = std::sqrt(std::max(diagonal, 1e-300));
+      for (std::size_t i = j + 1; i < n; ++i) {
+        double* const rowI = &h[i * n];
+        double sum = rowI[j];
+        for (std::size_t k = 0; k < j; ++k) sum -= rowI[k] * rowJ[k];
+        rowI[j] = sum / rowJ[j];
       }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      double sum = g[i];
+      for (std::size_t k = 0; k < i; ++k) sum -= h[i * n + k] * d[k];
+      d[i] = sum / h[i * n + i];
     }
     double step = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double change = d[i] / h[i * n + i];
-      b[i] -= change;
-      step = std::max(step, std::fabs(change));
+    for (std::size_t i = n; i-- > 0;) {
+      double sum = d[i];
+      for (std::size_t k = i + 1; k < n; ++k) sum -= h[k * n + i] * d[k];
+      d[i] = sum / h[i * n + i];
+      b[i] -= d[i];
+      step = std::max(step, std::fabs(d[i]));
     }
     if (step < 1e-9) break;
   }
   return b;
 }
 
-TEvalFit FitEvalWeights(std::span<const TPackedSample> train, std::span<const TPackedSample> test,
-                        const deep::TEvalWeights& current) {
+TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
+                        const deep::TEvalWeights& current,
+                        const deep::TSquareValues& currentSquares) {
   TEvalFit fit;
-  fit.TrainSamples = train.size();
-  fit.TestSamples = test.size();
+  fit.TrainSamples = train.Size();
+  fit.TestSamples = test.Size();
   // The scale that reads the current evaluations best as win probabilities.
   double bestLoss = 0;
   for (double scale = 20; scale < 5000; scale *= 1.05) {
-    const double loss = MeanLoss(train, current, scale);
+    const double loss = MeanLoss(train, current, currentSquares, scale);
     if (fit.Scale == 0 || loss < bestLoss) {
       bestLoss = loss;
       fit.Scale = scale;
     }
   }
+  std::vector<double> ridge(kColumns, kTermRidge);
+  std::fill(ridge.begin() + kSquaresColumn, ridge.end(), kSquareRidge);
   // Each row made from its packed sample when the step needs it: the samples are all the fit keeps.
-  const std::vector<double> b =
-      FitLogistic(train.size(), kColumns, [&](std::size_t r, std::span<double> x) {
-        const TEvalSample sample = Unpack(train[r]);
-        FillRow(sample, x);
+  const std::vector<double> b = FitLogistic(
+      train.Size(), kColumns,
+      [&](std::size_t r, std::span<double> x) {
+        const TEvalSample sample = train.TermsOf(r);
+        FillRow(sample, train.SquaresOf(r), x);
         return static_cast<double>(sample.Result);
-      });
+      },
+      ridge);
   fit.Weights = WeightsOf(b, fit.Scale);
+  fit.SquareValues = SquareValuesOf(b, fit.Scale);
 
   double coin = 0;
-  for (const TPackedSample& s : test) coin += LogLoss(0.5, s.HalfPoints / 2.0);
-  fit.CoinLoss = test.empty() ? 0 : coin / static_cast<double>(test.size());
-  fit.FittedLoss = MeanLoss(test, fit.Weights, fit.Scale);
-  fit.CurrentLoss = MeanLoss(test, current, fit.Scale);
+  for (std::size_t i = 0; i < test.Size(); ++i) coin += LogLoss(0.5, test.TermsOf(i).Result);
+  fit.CoinLoss = test.Size() == 0 ? 0 : coin / static_cast<double>(test.Size());
+  fit.FittedLoss = MeanLoss(test, fit.Weights, fit.SquareValues, fit.Scale);
+  fit.CurrentLoss = MeanLoss(test, current, currentSquares, fit.Scale);
   return fit;
 }
 

@@ -1,7 +1,7 @@
-// Fitting the deep evaluation's weights to game results. Every position of a game that the
-// search would hand to the evaluation becomes a sample (its terms and the result for the side to
-// move); a logistic regression of the results on the terms gives the weights, in the scale of the
-// current ones.
+// Fitting the deep evaluation's weights and square values to game results. Every position of a
+// game that the search would hand to the evaluation becomes a sample (its terms, its squares by
+// their line patterns and the result for the side to move); a logistic regression of the results
+// on them gives the weights and the values, in the scale of the current ones.
 #pragma once
 
 #include <array>
@@ -13,29 +13,45 @@
 
 #include "deep/deep_board.h"
 #include "deep/evaluation.h"
+#include "deep/square_values.h"
 #include "match/game_record.h"
 
 namespace zarvo::tune {
 
 struct TEvalSample {
   deep::TEvalTerms Terms;
-  bool FirstToMove = false;  // the side of the game's first stone is to move
-  float Result = 0.5f;       // for the side to move: 1 won, 0 lost, 0.5 drawn
+  // The side to move's and the opponent's empty squares by the combination of their line
+  // patterns (deep::PatternCombo), for fitting deep::kSquareValues.
+  std::array<uint16_t, deep::kPatternComboCount> OwnSquares{}, OpponentSquares{};
+  float Result = 0.5f;  // for the side to move: 1 won, 0 lost, 0.5 drawn
 };
 
-// A sample as a fit keeps it, millions at a time: the square counts (at most 400 on a board) in
-// 16 bits, the result in halves.
-struct TPackedSample {
-  std::array<uint16_t, deep::kPattern4Count> Own{}, Opponent{};
-  int32_t LineValueDiff = 0;
-  uint16_t UnansweredOpenFours = 0;
-  uint8_t FirstToMove = 0;
-  uint8_t HalfPoints = 1;  // 2 won, 0 lost, 1 drawn
-};
-static_assert(sizeof(TPackedSample) <= 56, "a fit keeps millions of these");
+// Samples as a fit keeps them, millions at a time: the square counts of each class (at most 400
+// on a board) in 16 bits, the result in halves, and the squares by combination apart, only the
+// combinations a position has (some dozens of the 715).
+class TSampleSet {
+ public:
+  void Add(const TEvalSample& sample);
+  std::size_t Size() const { return samples_.size(); }
+  TEvalSample operator[](std::size_t i) const;
+  // Sample i's terms without its squares by combination, and those squares as (column << 16 |
+  // count): the side to move's combinations first, the opponent's after them, the combination of
+  // four empty lines left out.
+  TEvalSample TermsOf(std::size_t i) const;
+  std::span<const uint32_t> SquaresOf(std::size_t i) const;
 
-TPackedSample Pack(const TEvalSample& sample);
-TEvalSample Unpack(const TPackedSample& sample);
+ private:
+  struct TPacked {
+    std::array<uint16_t, deep::kPattern4Count> Own{}, Opponent{};
+    int32_t LineValueDiff = 0;
+    uint32_t SquaresEnd = 0;  // in squares_; the sample before it ends where this one begins
+    uint16_t UnansweredOpenFours = 0;
+    uint8_t HalfPoints = 1;  // 2 won, 0 lost, 1 drawn
+  };
+  static_assert(sizeof(TPacked) <= 64, "a fit keeps millions of these");
+  std::vector<TPacked> samples_;
+  std::vector<uint32_t> squares_;
+};
 
 // The samples of one game on its board and by its rule: every position after the opening but
 // the last, when the evaluation would be asked about it (no five to make or to stop, no open
@@ -48,23 +64,27 @@ std::vector<TEvalSample> SamplesOf(const match::TGameRecord& game);
 using TRowSource = std::function<double(std::size_t r, std::span<double> x)>;
 
 // The coefficients b of P(result) = 1 / (1 + exp(-b . x)) that fit the rows best (most likely,
-// with a small ridge that keeps unused or repeated terms at zero), by Newton's method.
-std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const TRowSource& row);
+// with a ridge that keeps unused or repeated terms at zero: `ridge` per column, or 0.01 for every
+// column when it is empty), by Newton's method.
+std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const TRowSource& row,
+                                std::span<const double> ridge = {});
 std::vector<double> FitLogistic(std::span<const std::vector<double>> rows,
                                 std::span<const double> results);
 
 struct TEvalFit {
-  deep::TEvalWeights Weights;  // fitted
-  double Scale = 0;            // the current weights' best logistic scale, the fitted ones' too
+  deep::TEvalWeights Weights;        // fitted
+  deep::TSquareValues SquareValues;  // fitted
+  double Scale = 0;  // the current evaluation's best logistic scale, the fitted one's too
   std::size_t TrainSamples = 0, TestSamples = 0;
-  // The mean log loss on the held-out samples of a coin and of the current and the fitted weights
-  // as the search uses them (scores read at Scale).
+  // The mean log loss on the held-out samples of a coin and of the current and the fitted
+  // evaluations as the search uses them (scores read at Scale).
   double CoinLoss = 0, CurrentLoss = 0, FittedLoss = 0;
 };
 
-// Fits the weights to `train` and measures them on `test` against `current`. The tempo is the
-// mean over both sides of having the move.
-TEvalFit FitEvalWeights(std::span<const TPackedSample> train, std::span<const TPackedSample> test,
-                        const deep::TEvalWeights& current);
+// Fits the weights and the square values to `train` and measures them on `test` against the
+// current ones. The tempo is the mean over both sides of having the move.
+TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
+                        const deep::TEvalWeights& current,
+                        const deep::TSquareValues& currentSquares);
 
 }  // namespace zarvo::tune

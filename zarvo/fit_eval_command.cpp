@@ -24,15 +24,19 @@ constexpr std::string_view kFitEvalUsage =
     "result for the side to move. Each game is read on its own board and rule, as its record\n"
     "says (a record without them: 20 x 20 freestyle). Every fifth game is held out to measure the\n"
     "current and the fitted weights; the fitted ones are printed as the source of kEvalWeights\n"
-    "(deep/evaluation.h), in the current ones' scale. Games that did not end on the board (a\n"
+    "(deep/evaluation.h) and kSquareValues (deep/square_values.h, what an empty square is worth\n"
+    "by the four line patterns on it), in the current ones' scale. Games that did not end on the "
+    "board (a\n"
     "forfeit) are left out.\n"
     "\n"
     "exit status: 0 done, 1 a record unreadable or no position to fit, 2 bad usage\n";
 
-void PrintArray(std::ostream& out, const char* name,
-                const std::array<int, deep::kPattern4Count>& values) {
+// An array as a designated initializer, twenty values a line.
+template <class T, std::size_t N>
+void PrintArray(std::ostream& out, const char* name, const std::array<T, N>& values) {
   out << "    ." << name << " = {";
-  for (std::size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
+  for (std::size_t i = 0; i < N; ++i)
+    out << (i == 0 ? "" : i % 20 == 0 ? ",\n           " : ", ") << values[i];
   out << "},\n";
 }
 
@@ -66,7 +70,7 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
   const std::vector<std::filesystem::path> files = RecordFilesOf(inputs);
 
   // One record at a time; only its positions are kept, packed.
-  std::vector<tune::TPackedSample> train, test;
+  tune::TSampleSet train, test;
   int games = 0, leftOut = 0;
   for (const auto& file : files) {
     const auto record = ReadRecordFile(file, "fit-eval", err);
@@ -77,15 +81,16 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
       continue;
     }
     auto& into = games++ % 5 == 4 ? test : train;
-    for (const tune::TEvalSample& sample : samples) into.push_back(tune::Pack(sample));
+    for (const tune::TEvalSample& sample : samples) into.Add(sample);
   }
-  if (train.empty() || test.empty()) {
+  if (train.Size() == 0 || test.Size() == 0) {
     err << "zarvo fit-eval: too few positions to fit (" << games
         << " games with positions; at least 5 are needed)\n";
     return 1;
   }
 
-  const tune::TEvalFit fit = tune::FitEvalWeights(train, test, deep::kEvalWeights);
+  const tune::TEvalFit fit =
+      tune::FitEvalWeights(train, test, deep::kEvalWeights, deep::kSquareValues);
   out << "games " << games << " (" << leftOut << " left out), positions " << fit.TrainSamples
       << " fitted, " << fit.TestSamples << " held out\n";
   out << std::fixed << std::setprecision(4) << "log loss on the held-out games: a coin "
@@ -111,6 +116,10 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
   out << "    .LineValuePercent = " << w.LineValuePercent << ",\n"
       << "    .UnansweredOpenFour = " << w.UnansweredOpenFour << ",\n"
       << "    .Tempo = " << w.Tempo << ",\n};\n";
+  out << "inline constexpr TSquareValues kSquareValues = {\n";
+  PrintArray(out, "Own", fit.SquareValues.Own);
+  PrintArray(out, "Opponent", fit.SquareValues.Opponent);
+  out << "};\n";
   return 0;
 }
 

@@ -36,11 +36,12 @@ TEST(DeepSearch, FindsTheOnlyDefenceAgainstAContinuousFour) {
 
 TEST(DeepSearch, KeepsAFourThatAnswersAThreatWithItsOwnAttack) {
   // o threatens a continuous four; x's four at 8,7 leads a winning attack of its own, though
-  // o's threat is still there after the block. The root's defences must not drop it.
+  // o's threat is still there after the block. The root's defences must not drop it. The win is
+  // proven at depth 11; 12 leaves a ply of room for changes of the evaluation.
   TDeepBoard board = BoardOf({".", ".", ".", ".", ".", ".", ".........x", "......x..xx",
                               "......o.oox", "......o.o", "......o....x"},
                              'x');
-  TSearchLimits limits = Unhurried(10);
+  TSearchLimits limits = Unhurried(12);
   limits.RootSolvers = false;
   auto search = std::make_unique<TDeepSearch>(std::size_t{16} << 20);
   const TSearchResult result = search->Think(board, limits);

@@ -97,6 +97,13 @@ TEST(Evaluation, AThreatCountsForItsOwnerAndAgainstTheOpponent) {
   }
 }
 
+// The score by `weights` alone, without the board's square values.
+int ScoreOfWeights(const TDeepBoard& board, const TEvalWeights& weights) {
+  TEvalTerms terms = EvaluationTerms(board);
+  terms.SquareValues = 0;
+  return Evaluate(terms, weights);
+}
+
 TEST(Evaluation, SecondThreatsAndTheStrongestThreatsWeighOnTheirOwn) {
   // One weight at a time, all others zero: the score is that weight where the term is there.
   struct TCase {
@@ -124,7 +131,7 @@ TEST(Evaluation, SecondThreatsAndTheStrongestThreatsWeighOnTheirOwn) {
       {"the levels are the side to move's first", openThree, 'o', threeAgainstFour, 0},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(Evaluate(BoardOf(c.Rows, c.ToMove), c.Weights), c.Score) << c.What;
+    EXPECT_EQ(ScoreOfWeights(BoardOf(c.Rows, c.ToMove), c.Weights), c.Score) << c.What;
 }
 
 TEST(Evaluation, AThreatLevelIsTheStrongestSquaresClass) {

@@ -34,7 +34,8 @@ TBalancedSettings TinySettings(uint32_t seed) {
 }
 
 TEST(BalancedOpenings, KeptOpeningsPassEveryFilter) {
-  const TBalancedSettings settings = TinySettings(3);
+  // Seed 4: at these settings some seeds keep no opening at all (3 and 6 among the first eight).
+  const TBalancedSettings settings = TinySettings(4);
   std::vector<TCandidateReport::TVerdict> verdicts;
   const std::vector<TBalancedOpening> kept = GenerateBalancedOpenings(
       settings, [&](const TCandidateReport& report) { verdicts.push_back(report.Verdict); });

@@ -17,9 +17,7 @@ TEST(EvalFit, SamplesArePositionsTheSearchWouldEvaluate) {
   const std::vector<TEvalSample> samples = SamplesOf(testing::ColumnWinRecord());
   ASSERT_EQ(samples.size(), 3u);
   EXPECT_EQ(samples[0].Result, 0.0f);
-  EXPECT_FALSE(samples[0].FirstToMove);
   EXPECT_EQ(samples[1].Result, 1.0f);
-  EXPECT_TRUE(samples[1].FirstToMove);
   EXPECT_EQ(samples[2].Result, 0.0f);
   EXPECT_EQ(samples[2].Terms.Opponent[deep::P4Flex4], 2);  // x's open three: two open fours
 
@@ -33,25 +31,43 @@ TEST(EvalFit, SamplesArePositionsTheSearchWouldEvaluate) {
 }
 
 // A fit keeps its samples packed: what it reads back is the sample, at the extremes a board
-// allows too (every square of one class, a line value below zero, a draw).
+// allows too (every square of one class, a line value below zero, a draw, a combination with
+// every square), and the squares by combination sum to what the board's running sums say.
 TEST(EvalFit, PackedSamplesReadBackWhole) {
   std::vector<TEvalSample> samples = SamplesOf(testing::ColumnWinRecord());
+  for (const TEvalSample& sample : samples) {
+    int own = 0, opponent = 0;
+    for (int combo = 0; combo < deep::kPatternComboCount; ++combo) {
+      own += sample.OwnSquares[combo] * deep::kSquareValues.Own[combo];
+      opponent += sample.OpponentSquares[combo] * deep::kSquareValues.Opponent[combo];
+    }
+    EXPECT_EQ(own + opponent, sample.Terms.SquareValues);
+  }
   TEvalSample extreme;
   extreme.Terms.Own.fill(400);
   extreme.Terms.Opponent[deep::P4Flex2] = 399;
   extreme.Terms.LineValueDiff = -123456;
   extreme.Terms.UnansweredOpenFours = 200;
-  extreme.FirstToMove = true;
+  extreme.OwnSquares[deep::kPatternComboCount - 1] = 400;
+  extreme.OpponentSquares[1] = 3;
   extreme.Result = 0.5f;
   samples.push_back(extreme);
-  for (const TEvalSample& sample : samples) {
-    const TEvalSample back = Unpack(Pack(sample));
+  TSampleSet set;
+  for (const TEvalSample& sample : samples) set.Add(sample);
+  ASSERT_EQ(set.Size(), samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const TEvalSample& sample = samples[i];
+    const TEvalSample back = set[i];
     EXPECT_EQ(back.Terms.Own, sample.Terms.Own);
     EXPECT_EQ(back.Terms.Opponent, sample.Terms.Opponent);
     EXPECT_EQ(back.Terms.LineValueDiff, sample.Terms.LineValueDiff);
     EXPECT_EQ(back.Terms.UnansweredOpenFours, sample.Terms.UnansweredOpenFours);
-    EXPECT_EQ(back.FirstToMove, sample.FirstToMove);
     EXPECT_EQ(back.Result, sample.Result);
+    // Combination 0 (four empty lines) is left to the constant.
+    for (int combo = 1; combo < deep::kPatternComboCount; ++combo) {
+      EXPECT_EQ(back.OwnSquares[combo], sample.OwnSquares[combo]) << combo;
+      EXPECT_EQ(back.OpponentSquares[combo], sample.OpponentSquares[combo]) << combo;
+    }
   }
 }
 
