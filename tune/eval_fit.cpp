@@ -104,28 +104,27 @@ double Sigmoid(double z) {
   return 1 / (1 + std::exp(-z));
 }
 
-// Sample i's evaluation by the given weights and square values.
-int EvaluationOf(const TSampleSet& samples, std::size_t i, const deep::TEvalWeights& weights,
-                 const deep::TSquareValues& squareValues) {
-  TEvalSample s = samples.TermsOf(i);
-  s.Terms.SquareValues = 0;
-  for (const uint32_t entry : samples.SquaresOf(i)) {
+// A sample's squares (as TSampleSet keeps them) valued by the given square values.
+int SquareValueSum(std::span<const uint32_t> squares, const deep::TSquareValues& values) {
+  int sum = 0;
+  for (const uint32_t entry : squares) {
     const int column = static_cast<int>(entry >> 16), count = static_cast<int>(entry & 0xFFFF);
-    s.Terms.SquareValues +=
-        count * (column < deep::kPatternComboCount
-                     ? squareValues.Own[column]
-                     : squareValues.Opponent[column - deep::kPatternComboCount]);
+    sum += count * (column < deep::kPatternComboCount
+                        ? values.Own[column]
+                        : values.Opponent[column - deep::kPatternComboCount]);
   }
-  return deep::Evaluate(s.Terms, weights);
+  return sum;
 }
 
 // The mean log loss of evaluations read as win probabilities at the given scale.
 double MeanLoss(const TSampleSet& samples, const deep::TEvalWeights& weights,
                 const deep::TSquareValues& squareValues, double scale) {
   double sum = 0;
-  for (std::size_t i = 0; i < samples.Size(); ++i)
-    sum += LogLoss(Sigmoid(EvaluationOf(samples, i, weights, squareValues) / scale),
-                   samples.TermsOf(i).Result);
+  for (std::size_t i = 0; i < samples.Size(); ++i) {
+    TEvalSample s = samples.TermsOf(i);
+    s.Terms.SquareValues = SquareValueSum(samples.SquaresOf(i), squareValues);
+    sum += LogLoss(Sigmoid(deep::Evaluate(s.Terms, weights) / scale), s.Result);
+  }
   return samples.Size() == 0 ? 0 : sum / static_cast<double>(samples.Size());
 }
 
