@@ -51,6 +51,16 @@ uint32_t Values(const TTableEntry& entry) {
   return static_cast<uint16_t>(entry.Score) |
          static_cast<uint32_t>(static_cast<uint16_t>(entry.Eval)) << 16;
 }
+// What the check is stored under. A plain xor of the words would let the words of two stores
+// that differ only in a few small fields cancel out and pass as a third entry; a mix leaves a
+// torn entry a 1 in 2^32 chance, like any other key.
+uint32_t Seal(uint32_t values, uint32_t data) {
+  uint64_t x = uint64_t{values} << 32 | data;
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCD;
+  x ^= x >> 33;
+  return static_cast<uint32_t>(x);
+}
 
 }  // namespace
 
@@ -60,7 +70,7 @@ TTableEntry TTranspositionTable::Load(TBucket& bucket, int index) {
   };
   const uint32_t check = word(0), values = word(1), data = word(2);
   TTableEntry entry;
-  entry.Check = check ^ values ^ data;
+  entry.Check = check ^ Seal(values, data);
   entry.Score = static_cast<int16_t>(values & 0xFFFF);
   entry.Eval = static_cast<int16_t>(values >> 16);
   entry.Move = static_cast<TSquareIndex>(data & 0xFFFF);
@@ -74,7 +84,7 @@ void TTranspositionTable::Save(TBucket& bucket, int index, const TTableEntry& en
   const auto word = [&](int k, uint32_t value) {
     std::atomic_ref<uint32_t>(bucket.Words[3 * index + k]).store(value, std::memory_order_relaxed);
   };
-  word(0, entry.Check ^ values ^ data);
+  word(0, entry.Check ^ Seal(values, data));
   word(1, values);
   word(2, data);
 }
