@@ -27,6 +27,10 @@ constexpr int kRazorMargin = 300;  // per ply of depth left
 // that gets the processor back after a long wait sees the time at once. A look costs 25 ns.
 constexpr int64_t kClockCheckNodes = 128;
 constexpr int kAspiration = 60;
+// Singular extensions: from this depth left, for a table move this far (per ply of depth) above
+// every other.
+constexpr int kSingularDepth = 6;
+constexpr int kSingularMargin = 4;
 
 bool IsQuiet(const TDeepBoard& board, TSquareIndex square) {
   const int me = board.SideToMove();
@@ -274,10 +278,12 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   // 4. The transposition table: a cut off the principal variation, and the move to try first.
   TSquareIndex ttMove = kNoSquare;
   int staticEval = kNoEval;
-  if (const std::optional<TTableEntry> entry = shared_->Probe(board.Hash())) {
+  const TSquareIndex excluded = excluded_[ply];
+  const std::optional<TTableEntry> entry = shared_->Probe(board.Hash());
+  if (entry) {
     ttMove = entry->Move;
     staticEval = entry->Eval;
-    if (!pvNode && entry->Depth >= depth) {
+    if (!pvNode && entry->Depth >= depth && excluded == kNoSquare) {
       const int score = ScoreFromTable(entry->Score, ply);
       const TBound bound = entry->Bound();
       if (bound == kBoundExact || (bound == kBoundLower && score >= beta) ||
@@ -290,7 +296,8 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   // wins soon: a static evaluation far above beta is a cut, one far below alpha a fail low
   // unless a short win by fours saves it.
   const bool quietNode = oppFives == 0 && board.ClassCount(opp, P4Flex4) == 0 && ply > 0;
-  if (!pvNode && quietNode && depth <= kFutilityDepth && std::abs(beta) < kWinBound) {
+  if (!pvNode && quietNode && depth <= kFutilityDepth && std::abs(beta) < kWinBound &&
+      excluded == kNoSquare) {
     if (staticEval == kNoEval) staticEval = Evaluate(board);
     if (staticEval - kFutilityMargin * depth >= beta) return staticEval;
     if (depth <= kRazorDepth && staticEval + kRazorMargin * depth <= alpha) {
@@ -300,6 +307,26 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   // Without a table move a deep node is searched a ply shallower: the table will have one for
   // the next iteration.
   if (ttMove == kNoSquare && depth >= 5 && !pvNode) --depth;
+
+  // A table move whose score no other move comes near, by a shallower search of the rest, is
+  // searched a ply deeper; when the rest reach beta too, so does this node.
+  int singularExtension = 0;
+  if (ply > 0 && excluded == kNoSquare && oppFives == 0 && depth >= kSingularDepth &&
+      ttMove != kNoSquare && entry->Depth + 3 >= depth && (entry->Bound() & kBoundLower) != 0) {
+    const int ttScore = ScoreFromTable(entry->Score, ply);
+    if (std::abs(ttScore) < kWinBound) {
+      const int singularBeta = ttScore - kSingularMargin * depth;
+      excluded_[ply] = ttMove;
+      const int score = Search(board, (depth - 1) / 2, singularBeta - 1, singularBeta, ply, false);
+      excluded_[ply] = kNoSquare;
+      pvLength_[ply] = ply;  // the test's line is no line of this node
+      if (stopped_) return 0;
+      if (score < singularBeta)
+        singularExtension = 1;
+      else if (singularBeta >= beta)
+        return singularBeta;
+    }
+  }
 
   // 6. The moves, best first; off the principal variation only as many as the depth left earns.
   bool forced = false;
@@ -312,7 +339,13 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
         moves);
     forced = true;
   }
+  if (excluded != kNoSquare)
+    count = static_cast<int>(
+        std::remove_if(moves, moves + count,
+                       [excluded](const TScoredMove& m) { return m.Square == excluded; }) -
+        moves);
   // Nothing to play: a four whose block is forbidden (lost), or only forbidden squares nearby.
+  if (count == 0 && excluded != kNoSquare) return alpha;  // the table move was the only one
   if (count == 0) return oppFives == 1 ? -(kWinScore - ply - 2) : Evaluate(board);
   const int width = forced || ply == 0 ? count : std::min(count, MoveCountLimit(depth, pvNode));
 
@@ -334,7 +367,8 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
     // 7. A forced block costs no depth; late moves that make no four are searched shallower
     // first: less on the principal variation, for an open three and for a move with a good
     // history.
-    const int newDepth = oppFives == 1 ? depth : depth - 1;
+    const int newDepth =
+        (oppFives == 1 ? depth : depth - 1) + (move == ttMove ? singularExtension : 0);
     int reduction = 0;
     if (!forced && depth >= 2 && i >= 1 && !makesFour) {
       int r1024 = kReductions.Plies1024[std::min(depth, kMaxSearchDepth)][std::min(i, 63)];
@@ -387,6 +421,8 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
       quietsTried[quietTried++] = move;
   }
 
+  // A search without the table move is not this position's result.
+  if (excluded != kNoSquare) return best;
   const TBound bound = best >= beta ? kBoundLower : best > alphaIn ? kBoundExact : kBoundUpper;
   shared_->Store(board.Hash(), ScoreToTable(best, ply), bound, depth, bestMove, staticEval);
   return best;
