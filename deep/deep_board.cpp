@@ -124,6 +124,7 @@ void TDeepBoard::Forget(TSquareIndex square) {
 }
 
 inline void TDeepBoard::AddSquareValues(int side, uint16_t packed, int sign) {
+  if (!keepSquareSums_) return;
   const int combo = kComboTable.Combo[packed];
   ownSquareSum_[side] += sign * kSquareValues.Own[combo];
   opponentSquareSum_[side] += sign * kSquareValues.Opponent[combo];

@@ -108,6 +108,22 @@ class TDeepBoard {
   int OwnSquareSum(int side) const { return ownSquareSum_[side]; }
   int OpponentSquareSum(int side) const { return opponentSquareSum_[side]; }
 
+  // While one lives, the board leaves the square-value sums as they are: the threat solvers
+  // read no evaluation, and they take back every move they make before they return.
+  class TSquareSumsPaused {
+   public:
+    explicit TSquareSumsPaused(TDeepBoard& board) : board_(board), kept_(board.keepSquareSums_) {
+      board.keepSquareSums_ = false;
+    }
+    ~TSquareSumsPaused() { board_.keepSquareSums_ = kept_; }
+    TSquareSumsPaused(const TSquareSumsPaused&) = delete;
+    TSquareSumsPaused& operator=(const TSquareSumsPaused&) = delete;
+
+   private:
+    TDeepBoard& board_;
+    bool kept_;
+  };
+
   // Stones within two squares along a line: where quiet moves are looked for.
   bool IsNearStones(TSquareIndex square) const { return near_[square] != 0; }
   // The rectangle that holds every stone, widened by `margin` and cut to the board.
@@ -162,6 +178,7 @@ class TDeepBoard {
   std::array<std::array<int, kPattern4Count>, 2> classCount_;
   std::array<int, 2> valueSum_;
   std::array<int, 2> ownSquareSum_, opponentSquareSum_;
+  bool keepSquareSums_ = true;  // false while a TSquareSumsPaused lives
   std::array<TUndo, kMaxBoardSize * kMaxBoardSize> history_;
 };
 

@@ -93,6 +93,7 @@ void TThreatSolver::Begin(bool threes, int64_t nodeLimit, TClock::time_point dea
 TSquareIndex TThreatSolver::Solve(TDeepBoard& board, bool threes, int maxThreats, int64_t nodeLimit,
                                   TClock::time_point deadline) {
   Begin(threes, nodeLimit, deadline);
+  const TDeepBoard::TSquareSumsPaused paused(board);
   const bool won = Attack(board, maxThreats, 0);
   totalNodes_ += nodes_;
   return won && lineLength_ > 0 ? line_[0] : kNoSquare;
@@ -103,6 +104,7 @@ bool TThreatSolver::DefenderLoses(TDeepBoard& board, int maxThreats, int64_t nod
   // Fours alone first, then threes with a growing count: one deep look at threes can spend
   // millions of positions on the first four's lines before it tries the second four.
   int64_t left = nodeLimit;
+  const TDeepBoard::TSquareSumsPaused paused(board);
   for (int threats = 1;; threats = std::min(threats + 2, maxThreats)) {
     const bool threes = threats > 1;
     Begin(threes, left, deadline);

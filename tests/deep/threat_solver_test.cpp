@@ -61,12 +61,13 @@ TEST(ThreatSolver, FindsTheShortestContinuousFourWins) {
   auto solver = std::make_unique<TThreatSolver>();
   for (const auto& puzzle : puzzles) {
     auto board = std::make_unique<TDeepBoard>(puzzle.Board());
-    const uint64_t key = board->Hash();
+    const auto before = std::make_unique<TDeepBoard>(*board);
     EXPECT_EQ(solver->FindVcf(*board, puzzle.Number - 1, 2'000'000), kNoSquare) << puzzle.Name();
     const TSquareIndex move = solver->FindVcf(*board, puzzle.Number, 2'000'000);
     ASSERT_NE(move, kNoSquare) << puzzle.Name();
     EXPECT_TRUE(WinsByFours(*board, solver->Line())) << puzzle.Name();
-    EXPECT_EQ(board->Hash(), key) << "the board comes back as it was";
+    // Whole, its evaluation's sums too, which the solver leaves alone while it searches.
+    EXPECT_TRUE(board->SameAs(*before)) << puzzle.Name();
   }
 }
 
