@@ -31,10 +31,35 @@ constexpr int kAspiration = 60;
 // every other.
 constexpr int kSingularDepth = 6;
 constexpr int kSingularMargin = 4;
+// Fours searched beyond the horizon, one after another.
+constexpr int kHorizonFours = 1;
 
 bool IsQuiet(const TDeepBoard& board, TSquareIndex square) {
   const int me = board.SideToMove();
   return board.Class(square, me) < P4Flex3 && board.Class(square, Opponent(me)) < P4Flex3;
+}
+
+// The score of a position its stones decide, or kNoEval: a five to make, two to stop, an open
+// four against no four, a full board.
+int DecidedScore(const TDeepBoard& board, int ply) {
+  const int me = board.SideToMove(), opp = Opponent(me);
+  if (board.ClassCount(me, P4Five) > 0) return kWinScore - ply - 1;
+  const int oppFives = board.ClassCount(opp, P4Five);
+  if (oppFives >= 2) return -(kWinScore - ply - 2);
+  // Black's classes under renju may hold forbidden squares: its open four is checked, its four
+  // and three left to the search.
+  const bool renjuBlack = me == 0 && board.Rule() == TRule::Renju;
+  if (oppFives == 0 && board.ClassCount(me, P4Flex4) > 0 &&
+      (!renjuBlack || FindAllowedClass(board, me, P4Flex4) != kNoSquare))
+    return kWinScore - ply - 3;
+  // A four with an open three, or two open threes, against an opponent who cannot make a four:
+  // its one reply stops one threat and the other becomes an open four. (The root needs a move:
+  // its search finds the same win a ply deeper.)
+  if (ply > 0 && !renjuBlack && oppFives == 0 && board.ClassCountAtLeast(opp, P4Block4) == 0 &&
+      (board.ClassCount(me, P4Block4Flex3) > 0 || board.ClassCount(me, P4Flex3Double) > 0))
+    return kWinScore - ply - 5;
+  if (board.Full()) return 0;
+  return kNoEval;
 }
 
 // Late-move reductions by depth left and move rank, in 1/1024 ply: 0.5 + ln d ln i / 1.6.
@@ -243,23 +268,9 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   ++nodes_;
   const int me = board.SideToMove(), opp = Opponent(me);
 
-  // 1. Decided positions: a five to make, two to stop, an open four against no four.
-  if (board.ClassCount(me, P4Five) > 0) return kWinScore - ply - 1;
+  // 1. Decided positions.
+  if (const int decided = DecidedScore(board, ply); decided != kNoEval) return decided;
   const int oppFives = board.ClassCount(opp, P4Five);
-  if (oppFives >= 2) return -(kWinScore - ply - 2);
-  // Black's classes under renju may hold forbidden squares: its open four is checked, its four
-  // and three left to the search.
-  const bool renjuBlack = me == 0 && board.Rule() == TRule::Renju;
-  if (oppFives == 0 && board.ClassCount(me, P4Flex4) > 0 &&
-      (!renjuBlack || FindAllowedClass(board, me, P4Flex4) != kNoSquare))
-    return kWinScore - ply - 3;
-  // A four with an open three, or two open threes, against an opponent who cannot make a four:
-  // its one reply stops one threat and the other becomes an open four. (The root needs a move:
-  // its search finds the same win a ply deeper.)
-  if (ply > 0 && !renjuBlack && oppFives == 0 && board.ClassCountAtLeast(opp, P4Block4) == 0 &&
-      (board.ClassCount(me, P4Block4Flex3) > 0 || board.ClassCount(me, P4Flex3Double) > 0))
-    return kWinScore - ply - 5;
-  if (board.Full()) return 0;
   if (ply >= kMaxPly - 2) return Evaluate(board);
 
   // 2. No line can be better than the quickest win still possible.
@@ -267,12 +278,13 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   beta = std::min(beta, kWinScore - ply - 1);
   if (alpha >= beta) return alpha;
 
-  // 3. The horizon: the evaluation; on the principal variation a short continuous four decides
-  // first. Elsewhere the solver would cost more depth than its wins are worth (measured in
-  // matches). A four to block is never left at the horizon.
+  // 3. The horizon: on the principal variation a short continuous four decides first; then the
+  // evaluation, after a four of the side to move and its block where that does better.
+  // Elsewhere the solver, and more than one four, would cost more depth than their wins are
+  // worth (measured in matches). A four to block is never left at the horizon.
   if (depth <= 0 && oppFives == 0) {
     if (pvNode && ShortVcfWins(board)) return kWinScore - ply - 11;
-    return Evaluate(board);
+    return FourSearch(board, alpha, beta, ply, kHorizonFours);
   }
 
   // 4. The transposition table: a cut off the principal variation, and the move to try first.
@@ -425,6 +437,53 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   if (excluded != kNoSquare) return best;
   const TBound bound = best >= beta ? kBoundLower : best > alphaIn ? kBoundExact : kBoundUpper;
   shared_->Store(board.Hash(), ScoreToTable(best, ply), bound, depth, bestMove, staticEval);
+  return best;
+}
+
+int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int foursLeft) {
+  pvLength_[ply] = ply;
+  if (TimeUp()) return 0;
+  ++nodes_;
+  if (const int decided = DecidedScore(board, ply); decided != kNoEval) return decided;
+  const int me = board.SideToMove(), opp = Opponent(me);
+  const int oppFives = board.ClassCount(opp, P4Five);
+  if (ply >= kMaxPly - 2) return Evaluate(board);
+  // The one block of the opponent's four.
+  if (oppFives == 1) {
+    const TSquareIndex block = board.FindClass(opp, P4Five, board.LastMove());
+    if (ForbiddenFor(board, me, block)) return -(kWinScore - ply - 2);
+    board.Move(block);
+    const int score = -FourSearch(board, -beta, -alpha, ply + 1, foursLeft);
+    board.Undo();
+    return stopped_ ? 0 : score;
+  }
+  int best = Evaluate(board);
+  if (best >= beta || foursLeft == 0 || board.ClassCountAtLeast(me, P4Block4) == 0) return best;
+  alpha = std::max(alpha, best);
+  std::array<TScoredMove, 32> fours;
+  int count = 0;
+  ForEachSquare(board.ThreatSquares(me), [&](TSquareIndex square) {
+    const TPattern4 cls = board.Class(square, me);
+    if (cls < P4Block4 || count == static_cast<int>(fours.size())) return;
+    if (ForbiddenFor(board, me, square)) return;
+    fours[count++] = {square,
+                      cls * 4096 + board.SquareValue(square, me) + board.SquareValue(square, opp)};
+  });
+  std::sort(fours.begin(), fours.begin() + count,
+            [](const TScoredMove& a, const TScoredMove& b) { return a.Score > b.Score; });
+  for (int i = 0; i < count; ++i) {
+    board.Move(fours[i].Square);
+    const int score = -FourSearch(board, -beta, -alpha, ply + 1, foursLeft - 1);
+    board.Undo();
+    if (stopped_) return 0;
+    if (score > best) {
+      best = score;
+      if (score > alpha) {
+        alpha = score;
+        if (alpha >= beta) break;
+      }
+    }
+  }
   return best;
 }
 

@@ -116,6 +116,9 @@ class TDeepSearch {
   // One iteration at the root with an aspiration window around the last score.
   int Iterate(TDeepBoard& board, int depth, int lastScore);
   int Search(TDeepBoard& board, int depth, int alpha, int beta, int ply, bool pvNode);
+  // Beyond the horizon: the static evaluation, or better what a four of one's own and its one
+  // block lead to, at most `foursLeft` fours deep.
+  int FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int foursLeft);
   int GenerateMoves(const TDeepBoard& board, TScoredMove* moves, int ply, TSquareIndex ttMove,
                     bool& forced);
   bool TimeUp();

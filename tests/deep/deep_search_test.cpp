@@ -22,6 +22,22 @@ using testing::BoardOf;
 using testing::Puzzles;
 using testing::Unhurried;
 
+// Whether a search's answer to a "save" puzzle keeps to its one defence against the continuous
+// four. A search that proves the game lost may leave it when the defence loses too, to threes:
+// then every move loses.
+::testing::AssertionResult KeepsToTheDefence(const testing::TPuzzle& puzzle,
+                                             const TSearchResult& result) {
+  const TSquareIndex defence = SquareAt(puzzle.MoveX, puzzle.MoveY);
+  if (result.Move == defence) return ::testing::AssertionSuccess();
+  auto board = std::make_unique<TDeepBoard>(puzzle.Board());
+  board->Move(defence);
+  TThreatSolver solver;
+  if (result.Score < -kWinBound && solver.FindVct(*board, 5, 1'000'000) != kNoSquare)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << puzzle.Name() << ": played " << SquareX(result.Move)
+                                       << "," << SquareY(result.Move) << ", score " << result.Score;
+}
+
 TEST(DeepSearch, FindsTheOnlyDefenceAgainstAContinuousFour) {
   const auto puzzles = Puzzles("save");
   ASSERT_GE(puzzles.size(), 4u);
@@ -29,8 +45,7 @@ TEST(DeepSearch, FindsTheOnlyDefenceAgainstAContinuousFour) {
   for (const auto& puzzle : puzzles) {
     auto board = std::make_unique<TDeepBoard>(puzzle.Board());
     // The defence is found before the search, which must keep to it.
-    const TSearchResult result = search->Think(*board, Unhurried(2));
-    EXPECT_EQ(result.Move, SquareAt(puzzle.MoveX, puzzle.MoveY)) << puzzle.Name();
+    EXPECT_TRUE(KeepsToTheDefence(puzzle, search->Think(*board, Unhurried(2))));
   }
 }
 
@@ -124,6 +139,22 @@ TEST(DeepSearch, TheSearchAloneSeesShortContinuousFours) {
   }
 }
 
+TEST(DeepSearch, TheHorizonPlaysAFourAndItsBlockBeforeItJudges) {
+  // After x's one defence against o's continuous four, o wins by a four, its block and a double
+  // three: a first iteration sees it only if its horizon follows the four.
+  for (const auto& puzzle : Puzzles("save")) {
+    if (puzzle.Number != 11 || puzzle.MoveX != 9) continue;
+    auto board = std::make_unique<TDeepBoard>(puzzle.Board());
+    auto search = std::make_unique<TDeepSearch>(std::size_t{16} << 20);
+    int firstScore = 0;
+    search->Think(*board, Unhurried(1),
+                  [&](const TIterationInfo& info) { firstScore = info.Score; });
+    EXPECT_LT(firstScore, -kWinBound);
+    return;
+  }
+  FAIL() << "no puzzle save 11 x 9,11";
+}
+
 TEST(DeepSearch, RulesDecideBeforeAnySearch) {
   struct Case {
     const char* What;
@@ -197,8 +228,7 @@ TEST(DeepSearch, MoreThreadsSearchTogetherAndOneStaysRepeatable) {
   ASSERT_EQ(search->Threads(), 2);
   for (const auto& puzzle : Puzzles("save")) {
     auto board = std::make_unique<TDeepBoard>(puzzle.Board());
-    EXPECT_EQ(search->Think(*board, Unhurried(2)).Move, SquareAt(puzzle.MoveX, puzzle.MoveY))
-        << puzzle.Name();
+    EXPECT_TRUE(KeepsToTheDefence(puzzle, search->Think(*board, Unhurried(2))));
   }
   TDeepBoard attack = BoardOf({".", ".", ".", ".", ".", ".", ".........x", "......x..xx",
                                "......o.oox", "......o.o", "......o....x"},
