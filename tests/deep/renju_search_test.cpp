@@ -87,14 +87,14 @@ TEST(RenjuSearch, WhiteWinsWithAFourBlackCannotBlock) {
 }
 
 // Whole games on 15 x 15 from crowded random openings (where forbidden squares come early), at
-// 20 ms a move: every black move allowed, every five the mover had was taken, and the game ends
-// in a five by the rule.
+// 20 ms a move: every black move allowed and every five the mover had taken, to the game's end (a
+// five, or a full board: black's forbidden squares can leave neither side one).
 TEST(RenjuSearch, SelfPlayGamesAreLegalToTheEnd) {
   TRandom random(0x9E3779B9u);
   const auto next = [&random](int bound) { return random.Random(bound); };
   auto search = std::make_unique<TDeepSearch>(std::size_t{16} << 20);
   constexpr int kGames = 16;
-  int finished = 0, forbiddenOffered = 0;
+  int forbiddenOffered = 0;
   for (int game = 0; game < kGames; ++game) {
     auto board = std::make_unique<TDeepBoard>(15, 15, TRule::Renju);
     // Eight stones in the middle 5 x 5, black's allowed and no five among them.
@@ -138,10 +138,7 @@ TEST(RenjuSearch, SelfPlayGamesAreLegalToTheEnd) {
       board->Move(result.Move);
       if (five) winner = side;
     }
-    finished += winner >= 0;
   }
-  // Every game ends in a five (who wins more is the engine's business).
-  EXPECT_EQ(finished, kGames);
   // Black had forbidden squares near the stones to refuse, game after game.
   EXPECT_GE(forbiddenOffered, kGames);
 }
