@@ -460,17 +460,10 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
   int best = Evaluate(board);
   if (best >= beta || foursLeft == 0 || board.ClassCountAtLeast(me, P4Block4) == 0) return best;
   alpha = std::max(alpha, best);
-  std::array<TScoredMove, 32> fours;
-  int count = 0;
-  ForEachSquare(board.ThreatSquares(me), [&](TSquareIndex square) {
-    const TPattern4 cls = board.Class(square, me);
-    if (cls < P4Block4 || count == static_cast<int>(fours.size())) return;
-    if (ForbiddenFor(board, me, square)) return;
-    fours[count++] = {square,
-                      cls * 4096 + board.SquareValue(square, me) + board.SquareValue(square, opp)};
-  });
-  std::sort(fours.begin(), fours.begin() + count,
-            [](const TScoredMove& a, const TScoredMove& b) { return a.Score > b.Score; });
+  std::array<TOrderedSquare, 32> fours;
+  int count =
+      CollectClass(board, me, P4Block4, P4Flex4, fours.data(), static_cast<int>(fours.size()));
+  count = DropForbidden(board, me, fours.data(), count);
   for (int i = 0; i < count; ++i) {
     board.Move(fours[i].Square);
     const int score = -FourSearch(board, -beta, -alpha, ply + 1, foursLeft - 1);

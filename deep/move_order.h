@@ -2,7 +2,8 @@
 // makes for the mover (attack), the class it takes from the opponent (defence), both sides' line
 // values of its square and how near it lies to the last stone of each side. The weights are fitted
 // to the moves the search itself played (`zarvo fit-order`); the search adds its table move,
-// killers and history on top.
+// killers and history on top. The threat squares the solvers and the horizon's four search try
+// are ranked here too.
 #pragma once
 
 #include <algorithm>
@@ -96,6 +97,38 @@ void ForEachOrderedSquare(const TDeepBoard& board, bool meetOpenFour, TVisit&& v
       visit(square);
     }
   }
+}
+
+// A threat square and its rank among its kind (higher first).
+struct TOrderedSquare {
+  TSquareIndex Square;
+  int Order;
+};
+
+// The side's squares of a class in [low, high] (low at least P4Flex3), strongest first: by
+// class, then by both sides' line values there. At most `capacity` into `out`; the count.
+inline int CollectClass(const TDeepBoard& board, int side, TPattern4 low, TPattern4 high,
+                        TOrderedSquare* out, int capacity) {
+  int count = 0;
+  ForEachSquare(board.ThreatSquares(side), [&](TSquareIndex square) {
+    const TPattern4 cls = board.Class(square, side);
+    if (cls < low || cls > high || count == capacity) return;
+    out[count++] = {square, cls * 4096 + board.SquareValue(square, side) +
+                                board.SquareValue(square, Opponent(side))};
+  });
+  std::sort(out, out + count,
+            [](const TOrderedSquare& a, const TOrderedSquare& b) { return a.Order > b.Order; });
+  return count;
+}
+
+// Drops the squares `mover` may not play from `moves` (black's forbidden squares under renju);
+// the count left.
+inline int DropForbidden(const TDeepBoard& board, int mover, TOrderedSquare* moves, int count) {
+  if (mover != 0 || board.Rule() != TRule::Renju) return count;
+  return static_cast<int>(
+      std::remove_if(moves, moves + count,
+                     [&](const TOrderedSquare& m) { return IsForbidden(board, m.Square); }) -
+      moves);
 }
 
 }  // namespace zarvo::deep

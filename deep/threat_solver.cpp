@@ -3,43 +3,13 @@
 #include <algorithm>
 
 #include "deep/forbidden.h"
+#include "deep/move_order.h"
 
 namespace zarvo::deep {
 namespace {
 
 constexpr std::size_t kFailureEntries = std::size_t{1} << 16;
 constexpr uint64_t kThreeSalt = 0x7C1D5E29A3B4F601ull;  // VCT results apart from VCF ones
-
-struct TCandidate {
-  TSquareIndex Square;
-  int Order;
-};
-
-// Squares of the side's class in [low, high] (low at least P4Flex3), strongest first, into
-// `out`.
-int CollectClass(const TDeepBoard& board, int side, TPattern4 low, TPattern4 high, TCandidate* out,
-                 int capacity) {
-  int count = 0;
-  ForEachSquare(board.ThreatSquares(side), [&](TSquareIndex square) {
-    const TPattern4 cls = board.Class(square, side);
-    if (cls < low || cls > high || count == capacity) return;
-    out[count++] = {square, cls * 4096 + board.SquareValue(square, side) +
-                                board.SquareValue(square, Opponent(side))};
-  });
-  std::sort(out, out + count,
-            [](const TCandidate& a, const TCandidate& b) { return a.Order > b.Order; });
-  return count;
-}
-
-// Drops the squares `mover` may not play from `moves` (black's forbidden squares under renju);
-// the count left.
-int DropForbidden(const TDeepBoard& board, int mover, TCandidate* moves, int count) {
-  if (mover != 0 || board.Rule() != TRule::Renju) return count;
-  return static_cast<int>(
-      std::remove_if(moves, moves + count,
-                     [&](const TCandidate& m) { return IsForbidden(board, m.Square); }) -
-      moves);
-}
 
 }  // namespace
 
@@ -154,7 +124,7 @@ bool TThreatSolver::Attack(TDeepBoard& board, int threats, int ply) {
   if (KnownFailure(key, threats)) return false;
 
   // 4. Every four; open threes too (for VCT) unless the defender already threatens an open four.
-  std::array<TCandidate, kMaxMoves> moves;
+  std::array<TOrderedSquare, kMaxMoves> moves;
   int count = CollectClass(board, me, P4Block4, P4Flex4, moves.data(), kMaxMoves);
   if (threes_ && board.ClassCountAtLeast(opp, P4Flex4) == 0)
     count +=
@@ -183,7 +153,7 @@ bool TThreatSolver::Defend(TDeepBoard& board, int threats, int ply) {
 
   // 2. The replies worth trying: the block of a four (or, against two, only fours of its own);
   // against an open-four threat, the attacker's four squares and the defender's own fours.
-  std::array<TCandidate, kMaxMoves> moves;
+  std::array<TOrderedSquare, kMaxMoves> moves;
   int count = 0;
   const int attackerFives = board.ClassCount(attacker, P4Five);
   if (attackerFives > 0) {
@@ -215,7 +185,7 @@ bool TThreatSolver::Defend(TDeepBoard& board, int threats, int ply) {
   for (int i = 0; i < count; ++i) {
     // A square may be both a four of the defender's and one of the attacker's: tried once.
     if (std::any_of(moves.begin(), moves.begin() + i,
-                    [&](const TCandidate& m) { return m.Square == moves[i].Square; }))
+                    [&](const TOrderedSquare& m) { return m.Square == moves[i].Square; }))
       continue;
     board.Move(moves[i].Square);
     const bool won = Attack(board, threats, ply + 1);
