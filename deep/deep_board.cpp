@@ -155,7 +155,7 @@ void TDeepBoard::Recount(TSquareIndex square) {
   }
 }
 
-void TDeepBoard::Refresh(TSquareIndex square, int direction) {
+void TDeepBoard::Refresh(TSquareIndex square, int direction, TChangeLog* log) {
   const uint8_t both = tables_->PackedPatterns(key_[direction][square]);
   const int shift = 4 * direction;
   for (int side = 0; side < 2; ++side) {
@@ -163,6 +163,9 @@ void TDeepBoard::Refresh(TSquareIndex square, int direction) {
     const uint16_t old = packed_[side][square];
     const uint16_t oldPattern = (old >> shift) & 15;
     if (pattern == oldPattern) continue;
+    if (log)
+      log->Changes[log->Count++] = {square, static_cast<uint8_t>(side), class_[side][square], old,
+                                    value_[side][square]};
     const uint16_t packed = static_cast<uint16_t>((old & ~(15u << shift)) | pattern << shift);
     packed_[side][square] = packed;
     const int16_t delta = static_cast<int16_t>(kLineValue[pattern] - kLineValue[oldPattern]);
@@ -179,7 +182,7 @@ void TDeepBoard::Refresh(TSquareIndex square, int direction) {
   }
 }
 
-void TDeepBoard::SetStone(TSquareIndex square, TStone stone) {
+void TDeepBoard::SetStone(TSquareIndex square, TStone stone, bool refresh, TChangeLog* log) {
   // The stone's code enters (or leaves) the keys of the squares that see it; XOR does both.
   const uint32_t code = stone == kEmpty ? uint32_t{stone_[square]} : uint32_t{stone};
   stone_[square] = stone;
@@ -190,9 +193,9 @@ void TDeepBoard::SetStone(TSquareIndex square, TStone stone) {
       const int after = square + k * step, before = square - k * step;
       key_[d][after] ^= code << LineKeyShift(-k);
       key_[d][before] ^= code << LineKeyShift(k);
-      if (k > reach) continue;
-      if (stone_[after] == kEmpty) Refresh(static_cast<TSquareIndex>(after), d);
-      if (stone_[before] == kEmpty) Refresh(static_cast<TSquareIndex>(before), d);
+      if (!refresh || k > reach) continue;
+      if (stone_[after] == kEmpty) Refresh(static_cast<TSquareIndex>(after), d, log);
+      if (stone_[before] == kEmpty) Refresh(static_cast<TSquareIndex>(before), d, log);
     }
     const int nearChange = stone == kEmpty ? -1 : 1;
     for (int k = 1; k <= 2; ++k) {
@@ -206,6 +209,13 @@ void TDeepBoard::Move(TSquareIndex square) {
   if constexpr (kCheckState)
     Require(square < kSquareCount && stone_[square] == kEmpty,
             "deep board: a move on an occupied square or off the board", square);
+  TChangeLog& log = logs_[moveCount_ % kLoggedMoves];
+  log.Move = moveCount_;
+  log.Count = 0;
+  log.ClassCount = classCount_;
+  log.ValueSum = valueSum_;
+  log.OwnSquareSum = ownSquareSum_;
+  log.OpponentSquareSum = opponentSquareSum_;
   TUndo& undo = history_[moveCount_++];
   undo = {square, static_cast<uint8_t>(sideToMove_), minX_, minY_, maxX_, maxY_};
   const int x = SquareX(square), y = SquareY(square);
@@ -219,7 +229,7 @@ void TDeepBoard::Move(TSquareIndex square) {
     maxY_ = static_cast<int8_t>(std::max<int>(maxY_, y));
   }
   Forget(square);
-  SetStone(square, StoneOf(sideToMove_));
+  SetStone(square, StoneOf(sideToMove_), true, &log);
   hash_ ^= kZobrist.Keys[sideToMove_][square];
   sideToMove_ ^= 1;
   if constexpr (kCheckState) CheckAroundSampled(square);
@@ -230,8 +240,26 @@ void TDeepBoard::Undo() {
   const TUndo& undo = history_[--moveCount_];
   sideToMove_ = undo.Side;
   hash_ ^= kZobrist.Keys[sideToMove_][undo.Square];
-  SetStone(undo.Square, kEmpty);
-  Recount(undo.Square);
+  TChangeLog& log = logs_[moveCount_ % kLoggedMoves];
+  if (log.Move == moveCount_) {
+    SetStone(undo.Square, kEmpty, false, nullptr);
+    for (int i = log.Count - 1; i >= 0; --i) {
+      const TChange& change = log.Changes[i];
+      packed_[change.Side][change.Square] = change.Packed;
+      value_[change.Side][change.Square] = change.Value;
+      SetClass(change.Side, change.Square, change.Class);
+    }
+    // The square's own patterns stayed as they were while its stone stood.
+    for (int side = 0; side < 2; ++side) SetClass(side, undo.Square, class_[side][undo.Square]);
+    classCount_ = log.ClassCount;
+    valueSum_ = log.ValueSum;
+    ownSquareSum_ = log.OwnSquareSum;
+    opponentSquareSum_ = log.OpponentSquareSum;
+    log.Move = -1;
+  } else {
+    SetStone(undo.Square, kEmpty, true, nullptr);
+    Recount(undo.Square);
+  }
   minX_ = undo.MinX;
   minY_ = undo.MinY;
   maxX_ = undo.MaxX;

@@ -148,9 +148,32 @@ class TDeepBoard {
     uint8_t Side;                   // whose stone it is
     int8_t MinX, MinY, MaxX, MaxY;  // the stone area before the move
   };
+  // What a move changed, so that its undo restores it instead of looking every pattern up again:
+  // each empty square's patterns, class and value before the change, and the counts and sums.
+  // The last kLoggedMoves moves keep one (a search goes no deeper); the undo of an older move
+  // recomputes what it changed.
+  struct TChange {
+    TSquareIndex Square;
+    uint8_t Side;
+    uint8_t Class;
+    uint16_t Packed;
+    int16_t Value;
+  };
+  static constexpr int kLoggedMoves = 64;
+  // Both sides' squares on four lines, up to the line reach on each side of the stone.
+  static constexpr int kMaxChanges = 2 * 4 * 2 * kLineReach;
+  struct TChangeLog {
+    int Move = -1;  // the index of the move it belongs to; -1 for none
+    int Count = 0;
+    std::array<std::array<int, kPattern4Count>, 2> ClassCount{};
+    std::array<int, 2> ValueSum{}, OwnSquareSum{}, OpponentSquareSum{};
+    std::array<TChange, kMaxChanges> Changes{};
+  };
 
-  void SetStone(TSquareIndex square, TStone stone);
-  void Refresh(TSquareIndex square, int direction);
+  // Sets or clears a stone and updates the line keys; with `refresh`, also the patterns of the
+  // empty squares whose lines it crosses, recording their former state into `log` when given.
+  void SetStone(TSquareIndex square, TStone stone, bool refresh, TChangeLog* log);
+  void Refresh(TSquareIndex square, int direction, TChangeLog* log);
   void Forget(TSquareIndex square);
   // Adds (sign 1) or takes away (-1) a square's kSquareValues by its packed patterns.
   void AddSquareValues(int side, uint16_t packed, int sign);
@@ -180,6 +203,7 @@ class TDeepBoard {
   std::array<int, 2> ownSquareSum_, opponentSquareSum_;
   bool keepSquareSums_ = true;  // false while a TSquareSumsPaused lives
   std::array<TUndo, kMaxBoardSize * kMaxBoardSize> history_;
+  std::array<TChangeLog, kLoggedMoves> logs_{};  // by move index modulo kLoggedMoves
 };
 
 static_assert(std::is_trivially_copyable_v<TDeepBoard>);
