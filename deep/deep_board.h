@@ -150,8 +150,8 @@ class TDeepBoard {
   };
   // What a move changed, so that its undo restores it instead of looking every pattern up again:
   // each empty square's patterns, class and value before the change, and the counts and sums.
-  // The last kLoggedMoves moves keep one (a search goes no deeper); the undo of an older move
-  // recomputes what it changed.
+  // The last kLoggedMoves moves keep one (the search's deepest line; a threat solver's moves past
+  // it, rare, are undone the slow way); the undo of an older move recomputes what it changed.
   struct TChange {
     TSquareIndex Square;
     uint8_t Side;
