@@ -1,6 +1,7 @@
 // A block of memory taken from the system in whole pages, all zero. The system supplies a page
 // when it is first touched, so a large block costs nothing until it is used; releasing the block
-// gives its pages back to the system at once, where a heap would keep them.
+// gives its pages back to the system at once, where a heap would keep them. On Linux a block of
+// whole 2 MB pages asks for pages of that size (see zeroed_pages.cpp).
 #pragma once
 
 #include <cstddef>
