@@ -33,6 +33,10 @@ constexpr int kSingularDepth = 6;
 constexpr int kSingularMargin = 4;
 // Fours searched beyond the horizon, one after another.
 constexpr int kHorizonFours = 1;
+// Fours that stop nothing of an opponent's open three, far from the last stones: left out
+// below this depth, reduced by this much from it.
+constexpr int kDistractionDepth = 4;
+constexpr int kDistractionReduction = 2;
 
 bool IsQuiet(const TDeepBoard& board, TSquareIndex square) {
   const int me = board.SideToMove();
@@ -360,6 +364,8 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   if (count == 0 && excluded != kNoSquare) return alpha;  // the table move was the only one
   if (count == 0) return oppFives == 1 ? -(kWinScore - ply - 2) : Evaluate(board);
   const int width = forced || ply == 0 ? count : std::min(count, MoveCountLimit(depth, pvNode));
+  const bool defending = forced && oppFives == 0 && ply > 0 && excluded == kNoSquare;
+  const TOrderContext context = TOrderContext::Of(board);
 
   const int alphaIn = alpha;
   int best = -kWinScore;
@@ -375,13 +381,19 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
     const TSquareIndex move = moves[i].Square;
     const bool makesFour = board.Class(move, me) >= P4Block4;
     const bool quiet = IsQuiet(board, move);
+    // Against an open three, a four of one's own far from both last stones that stops nothing
+    // mostly puts the loss off by a move: not searched near the horizon, shallower above it.
+    const bool distraction = defending && i >= 1 && board.Class(move, opp) < P4Block4 &&
+                             NearBucket(move, context.OpponentLast) == kNearBuckets - 1 &&
+                             NearBucket(move, context.OwnLast) == kNearBuckets - 1;
+    if (distraction && best > -kWinBound && depth < kDistractionDepth) continue;
 
     // 7. A forced block costs no depth; late moves that make no four are searched shallower
     // first: less on the principal variation, for an open three and for a move with a good
     // history.
     const int newDepth =
         (oppFives == 1 ? depth : depth - 1) + (move == ttMove ? singularExtension : 0);
-    int reduction = 0;
+    int reduction = distraction ? std::min(kDistractionReduction, std::max(0, newDepth - 1)) : 0;
     if (!forced && depth >= 2 && i >= 1 && !makesFour) {
       int r1024 = kReductions.Plies1024[std::min(depth, kMaxSearchDepth)][std::min(i, 63)];
       if (pvNode) r1024 -= 1024;
