@@ -309,15 +309,24 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   }
 
   // 5. Shallow nodes off the principal variation, where the opponent threatens nothing that
-  // wins soon: a static evaluation far above beta is a cut, one far below alpha a fail low
-  // unless a short win by fours saves it.
+  // wins soon: an estimate far above beta is a cut, one far below alpha a fail low unless a
+  // short win by fours saves it.
   const bool quietNode = oppFives == 0 && board.ClassCount(opp, P4Flex4) == 0 && ply > 0;
   if (!pvNode && quietNode && depth <= kFutilityDepth && std::abs(beta) < kWinBound &&
       excluded == kNoSquare) {
     if (staticEval == kNoEval) staticEval = Evaluate(board);
-    if (staticEval - kFutilityMargin * depth >= beta) return staticEval;
-    if (depth <= kRazorDepth && staticEval + kRazorMargin * depth <= alpha) {
-      return ShortVcfWins(board) ? kWinScore - ply - 11 : staticEval;
+    // The estimate: the evaluation, or a table score from any depth whose bound says the true
+    // score lies beyond it.
+    int estimate = staticEval;
+    if (entry) {
+      const int ttScore = ScoreFromTable(entry->Score, ply);
+      if (std::abs(ttScore) < kWinBound &&
+          (entry->Bound() & (ttScore > estimate ? kBoundLower : kBoundUpper)) != 0)
+        estimate = ttScore;
+    }
+    if (estimate - kFutilityMargin * depth >= beta) return estimate;
+    if (depth <= kRazorDepth && estimate + kRazorMargin * depth <= alpha) {
+      return ShortVcfWins(board) ? kWinScore - ply - 11 : estimate;
     }
   }
   // Without a table move a deep node is searched a ply shallower: the table will have one for
