@@ -423,9 +423,8 @@ describe("a match watched live", () => {
     assert.equal(live.drawn, live.stones);
     // A slow machine may be in the second game already, or between the two when these stones
     // ended the first.
-    assert.match(live.status, new RegExp(
-      /(Playing game [12] of 2 \([01] finished\)\. Game [12], stone \d+, [xo] to move\.)/.source +
-      /|(Between games: 1 of 2 finished\. Game 1: stone (\d+) of \3 · )/.source));
+    assert.match(live.status,
+      /Playing game [12] of 2 \([01] finished\)\. Game [12], stone \d+, [xo] to move\.|Between games: 1 of 2 finished\. Game 1: stone (\d+) of \1 · /);
     await page.screenshot({ path: path.join(shots, "watch-live.png") });
 
     // Game 1 joins the list when it ends; then the match ends.
