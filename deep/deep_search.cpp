@@ -66,6 +66,17 @@ int DecidedScore(const TDeepBoard& board, int ply) {
   return kNoEval;
 }
 
+// What a position is likely worth without a search: its static evaluation, or a table score from
+// any depth whose bound says the true score lies beyond it.
+int Estimate(const std::optional<TTableEntry>& entry, int staticEval, int ply) {
+  if (!entry) return staticEval;
+  const int ttScore = ScoreFromTable(entry->Score, ply);
+  if (std::abs(ttScore) < kWinBound &&
+      (entry->Bound() & (ttScore > staticEval ? kBoundLower : kBoundUpper)) != 0)
+    return ttScore;
+  return staticEval;
+}
+
 // Late-move reductions by depth left and move rank, in 1/1024 ply: 0.5 + ln d ln i / 1.6.
 struct TReductionTable {
   std::array<std::array<int, 64>, kMaxSearchDepth + 1> Plies1024{};
@@ -315,15 +326,7 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   if (!pvNode && quietNode && depth <= kFutilityDepth && std::abs(beta) < kWinBound &&
       excluded == kNoSquare) {
     if (staticEval == kNoEval) staticEval = Evaluate(board);
-    // The estimate: the evaluation, or a table score from any depth whose bound says the true
-    // score lies beyond it.
-    int estimate = staticEval;
-    if (entry) {
-      const int ttScore = ScoreFromTable(entry->Score, ply);
-      if (std::abs(ttScore) < kWinBound &&
-          (entry->Bound() & (ttScore > estimate ? kBoundLower : kBoundUpper)) != 0)
-        estimate = ttScore;
-    }
+    const int estimate = Estimate(entry, staticEval, ply);
     if (estimate - kFutilityMargin * depth >= beta) return estimate;
     if (depth <= kRazorDepth && estimate + kRazorMargin * depth <= alpha) {
       return ShortVcfWins(board) ? kWinScore - ply - 11 : estimate;
@@ -478,13 +481,26 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
     board.Undo();
     return stopped_ ? 0 : score;
   }
-  int best = Evaluate(board);
+  // The table: a result from any depth whose bound settles this window, and the evaluation. The
+  // same horizon positions come back through many move orders.
+  const std::optional<TTableEntry> entry = shared_->Probe(board.Hash());
+  if (entry) {
+    const int score = ScoreFromTable(entry->Score, ply);
+    const TBound bound = entry->Bound();
+    if (bound == kBoundExact || (bound == kBoundLower && score >= beta) ||
+        (bound == kBoundUpper && score <= alpha))
+      return score;
+  }
+  const int staticEval = entry && entry->Eval != kNoEval ? entry->Eval : Evaluate(board);
+  int best = Estimate(entry, staticEval, ply);  // standing pat
   if (best >= beta || foursLeft == 0 || board.ClassCountAtLeast(me, P4Block4) == 0) return best;
+  const int alphaIn = alpha;
   alpha = std::max(alpha, best);
   std::array<TOrderedSquare, 32> fours;
   int count =
       CollectClass(board, me, P4Block4, P4Flex4, fours.data(), static_cast<int>(fours.size()));
   count = DropForbidden(board, me, fours.data(), count);
+  TSquareIndex bestMove = kNoSquare;
   for (int i = 0; i < count; ++i) {
     board.Move(fours[i].Square);
     const int score = -FourSearch(board, -beta, -alpha, ply + 1, foursLeft - 1);
@@ -492,12 +508,15 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
     if (stopped_) return 0;
     if (score > best) {
       best = score;
+      bestMove = fours[i].Square;
       if (score > alpha) {
         alpha = score;
         if (alpha >= beta) break;
       }
     }
   }
+  const TBound bound = best >= beta ? kBoundLower : best > alphaIn ? kBoundExact : kBoundUpper;
+  shared_->Store(board.Hash(), ScoreToTable(best, ply), bound, 0, bestMove, staticEval);
   return best;
 }
 

@@ -117,7 +117,8 @@ class TDeepSearch {
   int Iterate(TDeepBoard& board, int depth, int lastScore);
   int Search(TDeepBoard& board, int depth, int alpha, int beta, int ply, bool pvNode);
   // Beyond the horizon: the static evaluation, or better what a four of one's own and its one
-  // block lead to, at most `foursLeft` fours deep.
+  // block lead to, at most `foursLeft` fours deep. The table settles it where it can and keeps
+  // what the fours found, as results of depth 0.
   int FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int foursLeft);
   int GenerateMoves(const TDeepBoard& board, TScoredMove* moves, int ply, TSquareIndex ttMove,
                     bool& forced);
