@@ -66,6 +66,17 @@ int DecidedScore(const TDeepBoard& board, int ply) {
   return kNoEval;
 }
 
+// Whether a table score with this bound settles the window (alpha, beta).
+bool Settles(TBound bound, int score, int alpha, int beta) {
+  return bound == kBoundExact || (bound == kBoundLower && score >= beta) ||
+         (bound == kBoundUpper && score <= alpha);
+}
+
+// The bound a search's best score of the window (alphaIn, beta) stores.
+TBound BoundOf(int best, int alphaIn, int beta) {
+  return best >= beta ? kBoundLower : best > alphaIn ? kBoundExact : kBoundUpper;
+}
+
 // What a position is likely worth without a search: its static evaluation, or a table score from
 // any depth whose bound says the true score lies beyond it.
 int Estimate(const std::optional<TTableEntry>& entry, int staticEval, int ply) {
@@ -312,10 +323,7 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
     staticEval = entry->Eval;
     if (!pvNode && entry->Depth >= depth && excluded == kNoSquare) {
       const int score = ScoreFromTable(entry->Score, ply);
-      const TBound bound = entry->Bound();
-      if (bound == kBoundExact || (bound == kBoundLower && score >= beta) ||
-          (bound == kBoundUpper && score <= alpha))
-        return score;
+      if (Settles(entry->Bound(), score, alpha, beta)) return score;
     }
   }
 
@@ -459,8 +467,8 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
 
   // A search without the table move is not this position's result.
   if (excluded != kNoSquare) return best;
-  const TBound bound = best >= beta ? kBoundLower : best > alphaIn ? kBoundExact : kBoundUpper;
-  shared_->Store(board.Hash(), ScoreToTable(best, ply), bound, depth, bestMove, staticEval);
+  shared_->Store(board.Hash(), ScoreToTable(best, ply), BoundOf(best, alphaIn, beta), depth,
+                 bestMove, staticEval);
   return best;
 }
 
@@ -486,10 +494,7 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
   const std::optional<TTableEntry> entry = shared_->Probe(board.Hash());
   if (entry) {
     const int score = ScoreFromTable(entry->Score, ply);
-    const TBound bound = entry->Bound();
-    if (bound == kBoundExact || (bound == kBoundLower && score >= beta) ||
-        (bound == kBoundUpper && score <= alpha))
-      return score;
+    if (Settles(entry->Bound(), score, alpha, beta)) return score;
   }
   const int staticEval = entry && entry->Eval != kNoEval ? entry->Eval : Evaluate(board);
   int best = Estimate(entry, staticEval, ply);  // standing pat
@@ -515,8 +520,8 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
       }
     }
   }
-  const TBound bound = best >= beta ? kBoundLower : best > alphaIn ? kBoundExact : kBoundUpper;
-  shared_->Store(board.Hash(), ScoreToTable(best, ply), bound, 0, bestMove, staticEval);
+  shared_->Store(board.Hash(), ScoreToTable(best, ply), BoundOf(best, alphaIn, beta), 0, bestMove,
+                 staticEval);
   return best;
 }
 
