@@ -505,6 +505,10 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
   int count =
       CollectClass(board, me, P4Block4, P4Flex4, fours.data(), static_cast<int>(fours.size()));
   count = DropForbidden(board, me, fours.data(), count);
+  // The table's move first where it is one of the fours: it did best here before.
+  if (entry && entry->Move != kNoSquare)
+    for (int i = 1; i < count; ++i)
+      if (fours[i].Square == entry->Move) std::swap(fours[0], fours[i]);
   TSquareIndex bestMove = kNoSquare;
   for (int i = 0; i < count; ++i) {
     board.Move(fours[i].Square);
