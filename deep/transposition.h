@@ -56,6 +56,9 @@ class TTranspositionTable {
 
   // The entry for the key, or nothing.
   std::optional<TTableEntry> Probe(uint64_t key) const;
+  // Starts loading the key's bucket, so that a probe soon after finds it in the cache: issued
+  // before a move is made, the board's update hides the wait for memory.
+  void Prefetch(uint64_t key) const { __builtin_prefetch(&buckets_[key & mask_]); }
   // Keeps a deeper result of the same position from this search unless the new one is exact.
   void Store(uint64_t key, int score, TBound bound, int depth, TSquareIndex move,
              int eval = kNoEval);
