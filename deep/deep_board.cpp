@@ -230,9 +230,13 @@ void TDeepBoard::Move(TSquareIndex square) {
   }
   Forget(square);
   SetStone(square, StoneOf(sideToMove_), true, &log);
-  hash_ ^= kZobrist.Keys[sideToMove_][square];
+  hash_ = HashAfter(square);
   sideToMove_ ^= 1;
   if constexpr (kCheckState) CheckAroundSampled(square);
+}
+
+uint64_t TDeepBoard::HashAfter(TSquareIndex square) const {
+  return hash_ ^ kZobrist.Keys[sideToMove_][square];
 }
 
 void TDeepBoard::Undo() {

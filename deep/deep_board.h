@@ -72,6 +72,8 @@ class TDeepBoard {
   int StoneCount() const { return moveCount_; }
   bool Full() const { return moveCount_ == width_ * height_; }
   uint64_t Hash() const { return hash_; }
+  // The key of the position after the side to move plays `square` (Move's own update of it).
+  uint64_t HashAfter(TSquareIndex square) const;
   TSquareIndex LastMove() const { return moveCount_ ? history_[moveCount_ - 1].Square : kNoSquare; }
   TSquareIndex MoveAt(int ply) const { return history_[ply].Square; }
 

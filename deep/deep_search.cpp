@@ -422,7 +422,7 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
       reduction = std::clamp(r1024 / 1024, 0, std::max(0, newDepth - 1));
     }
 
-    shared_->Prefetch(board.Hash() ^ ZobristKey(me, move));
+    shared_->Prefetch(board.HashAfter(move));
     board.Move(move);
     int score;
     if (i == 0) {
@@ -485,7 +485,7 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
   if (oppFives == 1) {
     const TSquareIndex block = board.FindClass(opp, P4Five, board.LastMove());
     if (ForbiddenFor(board, me, block)) return -(kWinScore - ply - 2);
-    shared_->Prefetch(board.Hash() ^ ZobristKey(me, block));
+    shared_->Prefetch(board.HashAfter(block));
     board.Move(block);
     const int score = -FourSearch(board, -beta, -alpha, ply + 1, foursLeft);
     board.Undo();
@@ -513,7 +513,7 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
       if (fours[i].Square == entry->Move) std::swap(fours[0], fours[i]);
   TSquareIndex bestMove = kNoSquare;
   for (int i = 0; i < count; ++i) {
-    shared_->Prefetch(board.Hash() ^ ZobristKey(me, fours[i].Square));
+    shared_->Prefetch(board.HashAfter(fours[i].Square));
     board.Move(fours[i].Square);
     const int score = -FourSearch(board, -beta, -alpha, ply + 1, foursLeft - 1);
     board.Undo();
