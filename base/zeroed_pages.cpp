@@ -59,6 +59,13 @@ TZeroedPages::TZeroedPages(std::size_t bytes) {
   bytes_ = bytes;
 }
 
+void TZeroedPages::Populate() {
+  // The smallest page there is: a write to each reaches every page, whatever their size.
+  constexpr std::size_t kSmallPage = 4096;
+  volatile char* const bytes = static_cast<char*>(data_);
+  for (std::size_t offset = 0; offset < bytes_; offset += kSmallPage) bytes[offset] = 0;
+}
+
 TZeroedPages::~TZeroedPages() {
   Release();
 }

@@ -22,6 +22,9 @@ class TZeroedPages {
 
   void* Data() const { return data_; }
   std::size_t Bytes() const { return bytes_; }
+  // Has the system supply every page now, by a write to each: a page first touched later, inside
+  // a timed search, may cost milliseconds where the system has to gather a large page.
+  void Populate();
 
  private:
   void Release() noexcept;

@@ -89,6 +89,8 @@ class TDeepSearch {
   int TableAllocations() const { return table_.Allocations(); }
   // Forgets everything learnt (a new game; repeatable runs).
   void Clear();
+  // The table's pages supplied now, not in the first move's time (TTranspositionTable::Populate).
+  void PopulateTable() { table_.Populate(); }
 
   // The move for the side to move. The board is returned as it came.
   TSearchResult Think(TDeepBoard& board, const TSearchLimits& limits,

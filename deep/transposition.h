@@ -1,6 +1,7 @@
 // The deep search's transposition table: a fixed array of five-entry buckets, one cache line
 // each, replaced by depth and age. Its pages come zeroed from the system as they are first used, so
-// neither a large table nor emptying one costs time before the search touches it. The threads of
+// neither a large table nor emptying one costs time before the search touches it; a game's start
+// has them supplied at once (Populate), outside any move's time. The threads of
 // one search share it without a lock: an entry's words are read and written one at a time, and
 // its check covers them all, so an entry half written by another thread reads as no entry.
 #pragma once
@@ -51,6 +52,9 @@ class TTranspositionTable {
   // Empties the table: fresh pages in place of the used ones go back to the system, and a table
   // nothing was stored in since it was made stays as it is.
   void Clear();
+  // Has the system supply the table's pages now (see TZeroedPages::Populate): a game's start,
+  // untimed, so that its first move pays no page faults.
+  void Populate() { pages_.Populate(); }
   // A new move to search: entries of earlier searches give way first.
   void NewSearch() { age_ = static_cast<uint8_t>((age_ + 1) & 63); }
 

@@ -31,6 +31,7 @@ void TDeepEngine::NewGame() {
   search_->SetTableBytes(tableBytes_);
   search_->SetThreads(threads_);
   search_->Clear();
+  search_->PopulateTable();
 }
 
 std::optional<TSquare> TDeepEngine::Play(const TGame& game, const TThinkRequest& request,

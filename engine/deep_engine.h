@@ -34,8 +34,9 @@ class TDeepEngine : public TEngine {
   void SetThreads(int count) { threads_ = count; }
   int Threads() const { return search_->Threads(); }
   int TableAllocations() const { return search_->TableAllocations(); }
-  // A new game: an empty table of the size last set, and the line tables of every rule built
-  // (once per process; the rule may come after the game starts), so no move pays for them.
+  // A new game: an empty table of the size last set, its pages supplied by the system now, and
+  // the line tables of every rule built (once per process; the rule may come after the game
+  // starts), so no move pays for them.
   void NewGame() override;
 
   // The move for the game's side to move on its board and by its rule, within the request's soft

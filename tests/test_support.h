@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,16 @@
 #include <string>
 
 namespace zarvo::testing {
+
+// The process's resident memory in bytes, where the system tells it.
+inline std::optional<int64_t> ResidentBytes() {
+#ifdef __linux__
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0, resident = 0;
+  if (statm >> size >> resident) return resident * sysconf(_SC_PAGESIZE);
+#endif
+  return std::nullopt;
+}
 
 // A fresh directory under the system temp folder, removed with everything in it.
 class TTempDir {

@@ -1,34 +1,24 @@
 // The transposition table's memory: made anew only when its size changes, emptied without
-// touching its pages, and giving pages back to the system when it shrinks or empties.
+// touching its pages, supplied at once when asked, and giving pages back to the system when it
+// shrinks or empties.
 #include "deep/transposition.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
 
-#ifdef __linux__
-#include <unistd.h>
-#endif
+#include "tests/test_support.h"
 
 namespace zarvo::deep {
 namespace {
 
 constexpr std::size_t kMB = std::size_t{1} << 20;
 
-// The process's resident memory in bytes, where the system tells it.
-std::optional<int64_t> ResidentBytes() {
-#ifdef __linux__
-  std::ifstream statm("/proc/self/statm");
-  int64_t size = 0, resident = 0;
-  if (statm >> size >> resident) return resident * sysconf(_SC_PAGESIZE);
-#endif
-  return std::nullopt;
-}
+using testing::ResidentBytes;
 
 // Stores into every bucket: every page of the table becomes resident.
 void FillEveryBucket(TTranspositionTable& table) {
@@ -94,9 +84,9 @@ TEST(TranspositionTable, ClearEmptiesAUsedTableOnly) {
   EXPECT_EQ(table.Bytes(), bytes);  // the same size, empty
 }
 
-// Memory is the point here: a large table costs nothing before it is used, and a smaller or
-// emptied table gives its pages back instead of keeping them.
-TEST(TranspositionTable, TakesPagesOnUseAndGivesThemBack) {
+// Memory is the point here: a large table costs nothing before it is used or populated, and a
+// smaller or emptied table gives its pages back instead of keeping them.
+TEST(TranspositionTable, TakesPagesOnUseOrWhenAskedAndGivesThemBack) {
   if (!ResidentBytes()) GTEST_SKIP() << "the system does not tell resident memory";
   const int64_t start = *ResidentBytes();
   auto table = std::make_unique<TTranspositionTable>(256 * kMB);
@@ -114,6 +104,13 @@ TEST(TranspositionTable, TakesPagesOnUseAndGivesThemBack) {
   const int64_t small = *ResidentBytes();
   table->Clear();
   EXPECT_LT(*ResidentBytes(), small - int64_t{2 << 20});
+
+  // A game's start has every page supplied before the first move; the table still reads empty.
+  table->Resize(64 * kMB);
+  const int64_t before = *ResidentBytes();
+  table->Populate();
+  EXPECT_GT(*ResidentBytes() - before, int64_t{60 << 20});
+  EXPECT_FALSE(table->Probe(uint64_t{1} << 32 | 7));
 }
 
 }  // namespace
