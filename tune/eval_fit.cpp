@@ -1,7 +1,10 @@
 #include "tune/eval_fit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+
+#include "deep/score.h"
 
 namespace zarvo::tune {
 namespace {
@@ -139,6 +142,9 @@ void TSampleSet::Add(const TEvalSample& sample) {
   packed.LineValueDiff = sample.Terms.LineValueDiff;
   packed.UnansweredOpenFours = static_cast<uint16_t>(sample.Terms.UnansweredOpenFours);
   packed.HalfPoints = static_cast<uint8_t>(std::lround(sample.Result * 2));
+  if (sample.SearchScore)
+    packed.SearchScore =
+        static_cast<int16_t>(std::clamp(*sample.SearchScore, -deep::kWinScore, deep::kWinScore));
   // Combination 0, four empty lines, is every square far from the stones: the constant says it.
   for (int combo = 1; combo < deep::kPatternComboCount; ++combo) {
     if (sample.OwnSquares[combo] > 0)
@@ -161,6 +167,7 @@ TEvalSample TSampleSet::TermsOf(std::size_t i) const {
   sample.Terms.LineValueDiff = packed.LineValueDiff;
   sample.Terms.UnansweredOpenFours = packed.UnansweredOpenFours;
   sample.Result = static_cast<float>(packed.HalfPoints) / 2;
+  if (packed.SearchScore != kNoScore) sample.SearchScore = packed.SearchScore;
   return sample;
 }
 
@@ -182,12 +189,40 @@ TEvalSample TSampleSet::operator[](std::size_t i) const {
   return sample;
 }
 
+std::optional<int> SearchScoreOf(std::string_view message) {
+  // The words "REASON depth D score S", REASON a search's or a solver's.
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t end = std::min(message.find(' ', at), message.size());
+    if (end > at) words.push_back(message.substr(at, end - at));
+    at = end + 1;
+  }
+  for (std::size_t i = 1; i + 3 < words.size(); ++i) {
+    if (words[i] != "depth" || words[i + 2] != "score") continue;
+    const std::string_view reason = words[i - 1];
+    if (reason != "search" && reason != "vcf" && reason != "vct") return std::nullopt;
+    const std::string_view text = words[i + 3];
+    int score = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), score);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (score < -deep::kWinScore || score > deep::kWinScore) return std::nullopt;
+    return score;
+  }
+  return std::nullopt;
+}
+
 std::vector<TEvalSample> SamplesOf(const match::TGameRecord& game) {
   using namespace deep;
   std::vector<TEvalSample> samples;
   if (game.Reason != match::TEndReason::Five && game.Reason != match::TEndReason::FullBoard)
     return samples;
   const std::vector<TSquare> stones = game.Stones();
+  // By stone number (from 1): the search's score of the position the stone was played from.
+  std::vector<std::optional<int>> scores(stones.size() + 1);
+  for (const match::TEngineMessage& message : game.Messages)
+    if (message.Stone >= 1 && message.Stone <= static_cast<int>(stones.size()))
+      if (const std::optional<int> score = SearchScoreOf(message.Text))
+        scores[message.Stone] = score;
   TDeepBoard board(game.BoardSize, game.BoardSize,
                    game.Renju         ? TRule::Renju
                    : game.ExactlyFive ? TRule::ExactlyFive
@@ -220,6 +255,7 @@ std::vector<TEvalSample> SamplesOf(const match::TGameRecord& game) {
     sample.Result = game.Outcome == match::TOutcome::Draw ? 0.5f
                     : firstWon == (me == firstSide)       ? 1.0f
                                                           : 0.0f;
+    sample.SearchScore = scores[i + 2];  // stone i + 2 is played from here
     samples.push_back(sample);
   }
   return samples;
@@ -302,7 +338,7 @@ std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const
 
 TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
                         const deep::TEvalWeights& current,
-                        const deep::TSquareValues& currentSquares) {
+                        const deep::TSquareValues& currentSquares, double searchWeight) {
   TEvalFit fit;
   fit.TrainSamples = train.Size();
   fit.TestSamples = test.Size();
@@ -315,6 +351,17 @@ TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
       fit.Scale = scale;
     }
   }
+  // A sample's target: its result, or the blend of its result and its search score.
+  const auto target = [&](const TEvalSample& sample) {
+    if (searchWeight <= 0 || !sample.SearchScore) return static_cast<double>(sample.Result);
+    const int score = *sample.SearchScore;
+    const double searched = score > deep::kWinBound    ? 1.0
+                            : score < -deep::kWinBound ? 0.0
+                                                       : Sigmoid(score / fit.Scale);
+    return searchWeight * searched + (1 - searchWeight) * sample.Result;
+  };
+  for (std::size_t i = 0; i < train.Size(); ++i)
+    if (train.TermsOf(i).SearchScore) ++fit.ScoredTrainSamples;
   std::vector<double> ridge(kColumns, kTermRidge);
   std::fill(ridge.begin() + kSquaresColumn, ridge.end(), kSquareRidge);
   // Each row made from its packed sample when the step needs it: the samples are all the fit keeps.
@@ -323,7 +370,7 @@ TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
       [&](std::size_t r, std::span<double> x) {
         const TEvalSample sample = train.TermsOf(r);
         FillRow(sample, train.SquaresOf(r), x);
-        return static_cast<double>(sample.Result);
+        return target(sample);
       },
       ridge);
   fit.Weights = WeightsOf(b, fit.Scale);

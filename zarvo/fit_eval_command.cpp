@@ -15,7 +15,7 @@ namespace zarvo::tool {
 namespace {
 
 constexpr std::string_view kFitEvalUsage =
-    "usage: zarvo fit-eval RECORD...\n"
+    "usage: zarvo fit-eval [--search-percent P] RECORD...\n"
     "\n"
     "Reads game records (files, or folders of them as 'zarvo match --records' writes them: every\n"
     "'.txt' file inside, in subfolders too, in name order; the pictures and other files beside\n"
@@ -28,6 +28,11 @@ constexpr std::string_view kFitEvalUsage =
     "by the four line patterns on it), in the current ones' scale. Games that did not end on the "
     "board (a\n"
     "forfeit) are left out.\n"
+    "\n"
+    "  --search-percent P  fit each position to P % the score the search gave it when the move\n"
+    "                      was chosen (read as a win probability) and the rest its result, where\n"
+    "                      the record's messages say the score (0 to 100; default 0, the results\n"
+    "                      alone); the held-out loss is still that of the results\n"
     "\n"
     "exit status: 0 done, 1 a record unreadable or no position to fit, 2 bad usage\n";
 
@@ -44,11 +49,23 @@ void PrintArray(std::ostream& out, const char* name, const std::array<T, N>& val
 
 int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
   std::vector<std::filesystem::path> inputs;
+  int64_t searchPercent = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       out << kFitEvalUsage;
       return 0;
+    }
+    if (arg == "--search-percent") {
+      const std::optional<int64_t> value =
+          i + 1 < args.size() ? ParseNumber(args[i + 1]) : std::nullopt;
+      if (!value || *value < 0 || *value > 100) {
+        err << "zarvo fit-eval: --search-percent needs a number from 0 to 100\n";
+        return 2;
+      }
+      searchPercent = *value;
+      ++i;
+      continue;
     }
     if (arg == "--board" || arg == "--exact-five") {
       err << "zarvo fit-eval: " << arg
@@ -90,9 +107,13 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
   }
 
   const tune::TEvalFit fit =
-      tune::FitEvalWeights(train, test, deep::kEvalWeights, deep::kSquareValues);
+      tune::FitEvalWeights(train, test, deep::kEvalWeights, deep::kSquareValues,
+                           static_cast<double>(searchPercent) / 100);
   out << "games " << games << " (" << leftOut << " left out), positions " << fit.TrainSamples
       << " fitted, " << fit.TestSamples << " held out\n";
+  if (searchPercent > 0)
+    out << "search scores: " << fit.ScoredTrainSamples << " of the fitted positions, each "
+        << searchPercent << " % of its target\n";
   out << std::fixed << std::setprecision(4) << "log loss on the held-out games: a coin "
       << fit.CoinLoss << ", current weights " << fit.CurrentLoss << ", fitted " << fit.FittedLoss
       << '\n';

@@ -71,6 +71,59 @@ TEST(EvalFit, PackedSamplesReadBackWhole) {
   }
 }
 
+// The search's score of a position comes from the message of the stone played from it, when a
+// search or a solver chose that stone; a block, a random ply or an iteration's line says nothing.
+TEST(EvalFit, SearchScoresComeFromTheChosenMovesMessages) {
+  const struct {
+    const char* Message;
+    std::optional<int> Score;
+  } cases[] = {
+      {"search depth 6 score 41 nodes 5011", 41},
+      {"move 10,9 by search depth 9 score -1157 nodes 94906 (solver 26850)", -1157},
+      {"vct depth 0 score 19993 nodes 132", 19993},
+      {"move 3,4 by block depth 0 score 0 nodes 0", std::nullopt},
+      {"random 3 of 8", std::nullopt},
+      {"depth 8 score -1263 nodes 18631 time 12 pv 10,7", std::nullopt},
+      {"search depth 6 score 41x nodes 5", std::nullopt},
+      {"search depth 6 score 99999 nodes 5", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SearchScoreOf(c.Message), c.Score) << c.Message;
+
+  match::TGameRecord game = testing::ColumnWinRecord();
+  game.Messages = {{4, "search depth 5 score -300 nodes 9"},
+                   {4, "depth 6 score -1 nodes 9"},  // a line before the answer's: passed over
+                   {6, "block depth 0 score 0 nodes 0"}};
+  const std::vector<TEvalSample> samples = SamplesOf(game);
+  ASSERT_EQ(samples.size(), 3u);
+  EXPECT_EQ(samples[0].SearchScore, -300);  // o to play stone 4
+  EXPECT_EQ(samples[1].SearchScore, std::nullopt);
+  EXPECT_EQ(samples[2].SearchScore, std::nullopt);
+  TSampleSet set;
+  for (const TEvalSample& sample : samples) set.Add(sample);
+  EXPECT_EQ(set[0].SearchScore, -300);
+  EXPECT_EQ(set[1].SearchScore, std::nullopt);
+}
+
+// Fitted wholly to search scores that contradict every result (an open three there when the side
+// lost), the weights follow the scores: the target is the blend, not the result.
+TEST(EvalFit, SearchScoresSteerTheFitByTheirShare) {
+  TSampleSet train, test;
+  for (int i = 0; i < 400; ++i) {
+    TEvalSample sample;
+    const bool threat = i % 2 == 0;
+    sample.Terms.Own[deep::P4Flex3] = threat ? 1 : 0;
+    sample.Result = threat ? 0.0f : 1.0f;
+    sample.SearchScore = threat ? 800 : -800;
+    (i % 5 == 4 ? test : train).Add(sample);
+  }
+  const TEvalFit byScores =
+      FitEvalWeights(train, test, deep::kEvalWeights, deep::kSquareValues, 1.0);
+  EXPECT_GT(byScores.Weights.Own[deep::P4Flex3], 0);
+  EXPECT_EQ(byScores.ScoredTrainSamples, train.Size());
+  EXPECT_GT(byScores.FittedLoss, byScores.CoinLoss);  // still measured on the results
+}
+
 TEST(EvalFit, LogisticRegressionRecoversTheModel) {
   // Results drawn from known odds: 0.5 - 0.8 u + 1.2 v; a column that is always zero stays zero.
   std::mt19937 random(7);

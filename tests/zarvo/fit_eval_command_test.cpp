@@ -29,6 +29,18 @@ TEST(FitEvalTool, PrintsWeightsFittedToAFolderOfRecords) {
   EXPECT_NE(run.Out.find("    .Tempo = "), std::string::npos) << run.Out;
 }
 
+TEST(FitEvalTool, RefusesABadSearchPercent) {
+  TTempDir dir;
+  testing::WriteTenRecords(dir);
+  for (const char* value : {"101", "-1", "half", ""}) {
+    const testing::TRun run = RunTool({"fit-eval", "--search-percent", value, dir.Path().string()});
+    EXPECT_EQ(run.Status, 2) << value;
+    EXPECT_NE(run.Err.find("--search-percent needs a number from 0 to 100"), std::string::npos)
+        << run.Err;
+  }
+  EXPECT_EQ(RunTool({"fit-eval", dir.Path().string(), "--search-percent"}).Status, 2);
+}
+
 // Both fits read records the same way and refuse the same input.
 TEST(FitTools, RefuseBadInput) {
   TTempDir dir;
