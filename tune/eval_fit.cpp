@@ -1,9 +1,9 @@
 #include "tune/eval_fit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "base/decimal_text.h"
 #include "deep/score.h"
 
 namespace zarvo::tune {
@@ -201,12 +201,10 @@ std::optional<int> SearchScoreOf(std::string_view message) {
     if (words[i] != "depth" || words[i + 2] != "score") continue;
     const std::string_view reason = words[i - 1];
     if (reason != "search" && reason != "vcf" && reason != "vct") return std::nullopt;
-    const std::string_view text = words[i + 3];
-    int score = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), score);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (score < -deep::kWinScore || score > deep::kWinScore) return std::nullopt;
-    return score;
+    const std::optional<int64_t> score =
+        ParseDecimalIn(words[i + 3], -deep::kWinScore, deep::kWinScore);
+    if (!score) return std::nullopt;
+    return static_cast<int>(*score);
   }
   return std::nullopt;
 }

@@ -58,8 +58,8 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
     }
     if (arg == "--search-percent") {
       const std::optional<int64_t> value =
-          i + 1 < args.size() ? ParseNumber(args[i + 1]) : std::nullopt;
-      if (!value || *value < 0 || *value > 100) {
+          i + 1 < args.size() ? ParseDecimalIn(args[i + 1], 0, 100) : std::nullopt;
+      if (!value) {
         err << "zarvo fit-eval: --search-percent needs a number from 0 to 100\n";
         return 2;
       }
