@@ -79,24 +79,59 @@ inline bool MustMeetOpenFour(const TDeepBoard& board) {
           FindAllowedClass(board, opp, P4Flex4) != kNoSquare);
 }
 
-// Visits the squares the search orders in a position with no four to block: against an open
-// four to come, the squares that make or stop a four; otherwise every square near the stones.
-// Squares forbidden to the side to move are left out.
+// Whether a stone on one square can change the lines of the other: they share a line within a
+// pattern's reach.
+inline bool SharesLine(TSquareIndex a, TSquareIndex b) {
+  const int dx = std::abs(SquareX(a) - SquareX(b)), dy = std::abs(SquareY(a) - SquareY(b));
+  return (dx == 0 || dy == 0 || dx == dy) && std::max(dx, dy) <= kLineReach;
+}
+
+// Visits the squares the search orders in a position with no four to block. Against an open
+// four to come: the fours of one's own and the squares on the lines of every open-four square of
+// the opponent's (any other square leaves it one to make, which wins at once); when that leaves
+// nothing, every square where either side makes a four, so that the loss is searched, not
+// assumed. Otherwise every square near the stones. Squares forbidden to the side to move are left
+// out.
 template <class TVisit>
 void ForEachOrderedSquare(const TDeepBoard& board, bool meetOpenFour, TVisit&& visit) {
   const int me = board.SideToMove(), opp = Opponent(me);
   const TDeepBoard::TArea area = board.StoneArea(meetOpenFour ? kLineReach - 1 : 2);
-  for (int y = area.MinY; y <= area.MaxY; ++y) {
-    for (int x = area.MinX; x <= area.MaxX; ++x) {
-      const TSquareIndex square = SquareAt(x, y);
-      if (!board.IsEmpty(square)) continue;
-      if (meetOpenFour ? board.Class(square, me) < P4Block4 && board.Class(square, opp) < P4Block4
-                       : !board.IsNearStones(square))
-        continue;
-      if (ForbiddenFor(board, me, square)) continue;
-      visit(square);
-    }
+  std::array<TSquareIndex, 8> openFours;
+  int openFourCount = 0;
+  // Black's under renju are left alone: a stone anywhere may change which of its squares are
+  // forbidden.
+  if (meetOpenFour && (opp != 0 || board.Rule() != TRule::Renju)) {
+    ForEachSquare(board.ThreatSquares(opp), [&](TSquareIndex square) {
+      if (board.Class(square, opp) >= P4Flex4 && openFourCount < static_cast<int>(openFours.size()))
+        openFours[openFourCount++] = square;
+    });
   }
+  const auto stopsOpenFours = [&](TSquareIndex square) {
+    for (int i = 0; i < openFourCount; ++i)
+      if (!SharesLine(square, openFours[i])) return false;
+    return true;
+  };
+  const auto visitArea = [&](bool onlyStops) {
+    int visited = 0;
+    for (int y = area.MinY; y <= area.MaxY; ++y) {
+      for (int x = area.MinX; x <= area.MaxX; ++x) {
+        const TSquareIndex square = SquareAt(x, y);
+        if (!board.IsEmpty(square)) continue;
+        if (meetOpenFour) {
+          if (board.Class(square, me) < P4Block4 &&
+              (board.Class(square, opp) < P4Block4 || (onlyStops && !stopsOpenFours(square))))
+            continue;
+        } else if (!board.IsNearStones(square)) {
+          continue;
+        }
+        if (ForbiddenFor(board, me, square)) continue;
+        visit(square);
+        ++visited;
+      }
+    }
+    return visited;
+  };
+  if (visitArea(meetOpenFour) == 0 && meetOpenFour) visitArea(false);
 }
 
 // A threat square and its rank among its kind (higher first).
