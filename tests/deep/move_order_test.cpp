@@ -26,13 +26,23 @@ constexpr std::string_view kRow12 = ".oxxx";
 constexpr std::string_view kRow15 = "..........xooo";
 
 TEST(MoveOrder, AgainstAnOpenThreeOnlyTheSquaresOnItsLinesAndOwnFours) {
-  const TDeepBoard board =
-      BoardOf({"", "", "", "", "", kRow5, "", "", "", "", "", "", kRow12, "", "", kRow15}, 'o');
-  ASSERT_TRUE(MustMeetOpenFour(board));
-  // x's far four squares (5,12 and 6,12) stop nothing of the open three: left out.
-  const std::set<std::pair<int, int>> expected = {{3, 5}, {4, 5},   {8, 5},
-                                                  {9, 5}, {14, 15}, {15, 15}};
-  EXPECT_EQ(OrderedSquares(board), expected);
+  // x's far four squares (5,12 and 6,12) stop nothing of the open three: left out. Under renju
+  // x is black, whose threats are left alone (a stone anywhere may change what is forbidden).
+  const std::set<std::pair<int, int>> onLines = {{3, 5}, {4, 5},   {8, 5},
+                                                 {9, 5}, {14, 15}, {15, 15}};
+  std::set<std::pair<int, int>> everyFour = onLines;
+  everyFour.insert({{5, 12}, {6, 12}});
+  const struct {
+    TRule Rule;
+    std::set<std::pair<int, int>> Expected;
+  } cases[] = {{TRule::Freestyle, onLines}, {TRule::Renju, everyFour}};
+  for (const auto& c : cases) {
+    const TDeepBoard board =
+        BoardOf({"", "", "", "", "", kRow5, "", "", "", "", "", "", kRow12, "", "", kRow15}, 'o',
+                kMaxBoardSize, c.Rule);
+    ASSERT_TRUE(MustMeetOpenFour(board));
+    EXPECT_EQ(OrderedSquares(board), c.Expected) << static_cast<int>(c.Rule);
+  }
 }
 
 TEST(MoveOrder, AgainstTwoOpenThreesOnlyOwnFoursOrElseEveryFourSquare) {
