@@ -107,9 +107,8 @@ void ForEachOrderedSquare(const TDeepBoard& board, bool meetOpenFour, TVisit&& v
     });
   }
   const auto stopsOpenFours = [&](TSquareIndex square) {
-    for (int i = 0; i < openFourCount; ++i)
-      if (!SharesLine(square, openFours[i])) return false;
-    return true;
+    return std::all_of(openFours.begin(), openFours.begin() + openFourCount,
+                       [&](TSquareIndex four) { return SharesLine(square, four); });
   };
   const auto visitArea = [&](bool onlyStops) {
     int visited = 0;
@@ -131,7 +130,9 @@ void ForEachOrderedSquare(const TDeepBoard& board, bool meetOpenFour, TVisit&& v
     }
     return visited;
   };
-  if (visitArea(meetOpenFour) == 0 && meetOpenFour) visitArea(false);
+  // Nothing left by the filter: the whole list, so that the loss is searched.
+  const bool filtered = openFourCount > 0;
+  if (visitArea(filtered) == 0 && filtered) visitArea(false);
 }
 
 // A threat square and its rank among its kind (higher first).
