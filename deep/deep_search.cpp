@@ -37,6 +37,8 @@ constexpr int kHorizonFours = 1;
 // below this depth, reduced by this much from it.
 constexpr int kDistractionDepth = 4;
 constexpr int kDistractionReduction = 2;
+// Other fours that stop nothing, off the principal variation: reduced by this much.
+constexpr int kDelayingReduction = 1;
 
 bool IsQuiet(const TDeepBoard& board, TSquareIndex square) {
   const int me = board.SideToMove();
@@ -401,9 +403,12 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
     const TSquareIndex move = moves[i].Square;
     const bool makesFour = board.Class(move, me) >= P4Block4;
     const bool quiet = IsQuiet(board, move);
-    // Against an open three, a four of one's own far from both last stones that stops nothing
-    // mostly puts the loss off by a move: not searched near the horizon, shallower above it.
-    const bool distraction = defending && i >= 1 && board.Class(move, opp) < P4Block4 &&
+    // Against an open three, a later four of one's own that takes no four square from the
+    // opponent mostly puts the loss off by a move: off the principal variation it is searched a
+    // ply shallower first; far from both last stones, not at all near the horizon and two plies
+    // shallower above it.
+    const bool delaying = defending && i >= 1 && makesFour && board.Class(move, opp) < P4Block4;
+    const bool distraction = delaying &&
                              NearBucket(move, context.OpponentLast) == kNearBuckets - 1 &&
                              NearBucket(move, context.OwnLast) == kNearBuckets - 1;
     if (distraction && best > -kWinBound && depth < kDistractionDepth) continue;
@@ -413,7 +418,9 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
     // history.
     const int newDepth =
         (oppFives == 1 ? depth : depth - 1) + (move == ttMove ? singularExtension : 0);
-    int reduction = distraction ? std::min(kDistractionReduction, std::max(0, newDepth - 1)) : 0;
+    int reduction = distraction ? std::min(kDistractionReduction, std::max(0, newDepth - 1))
+                    : delaying && !pvNode ? std::min(kDelayingReduction, std::max(0, newDepth - 1))
+                                          : 0;
     if (!forced && depth >= 2 && i >= 1 && !makesFour) {
       int r1024 = kReductions.Plies1024[std::min(depth, kMaxSearchDepth)][std::min(i, 63)];
       if (pvNode) r1024 -= 1024;
