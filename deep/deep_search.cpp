@@ -418,9 +418,10 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
     // history.
     const int newDepth =
         (oppFives == 1 ? depth : depth - 1) + (move == ttMove ? singularExtension : 0);
-    int reduction = distraction ? std::min(kDistractionReduction, std::max(0, newDepth - 1))
-                    : delaying && !pvNode ? std::min(kDelayingReduction, std::max(0, newDepth - 1))
-                                          : 0;
+    const int delayPlies = distraction           ? kDistractionReduction
+                           : delaying && !pvNode ? kDelayingReduction
+                                                 : 0;
+    int reduction = std::min(delayPlies, std::max(0, newDepth - 1));
     if (!forced && depth >= 2 && i >= 1 && !makesFour) {
       int r1024 = kReductions.Plies1024[std::min(depth, kMaxSearchDepth)][std::min(i, 63)];
       if (pvNode) r1024 -= 1024;
