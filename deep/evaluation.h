@@ -53,7 +53,7 @@ struct TEvalWeights {
 // Fitted by `zarvo fit-eval` with kSquareValues to 217,000 positions of 10,261 games of the
 // search with the fitted move ordering (its trials against itself at 100 ms from the balanced
 // openings, 400 games against Rapfi and 200 against Wine), every term at once; kept by matches
-// against the weights before them at 100 ms (see the README's "Strength"). The terms overlap (a
+// against the weights before them at 100 ms (see docs/strength.md). The terms overlap (a
 // square's class, its presence, its line values and its square value grow together), so one
 // weight is not to be read alone. Fives and open fours of the side to move never reach the
 // evaluation: the search decides them first.
