@@ -20,7 +20,9 @@ constexpr int MoveCountLimit(int depth, bool pvNode) {
 // no four and no open three of the opponent's to meet, is taken as a cut.
 constexpr int kFutilityDepth = 6;
 constexpr int kFutilityMargin = 120;  // per ply of depth left
-// A static evaluation this far below alpha at a shallow node is only saved by a win by fours.
+// A static evaluation this far below alpha at a shallow node is taken as a fail low. A look for a
+// short win by fours there first (thousands of looks a move) cost more search than its wins were
+// worth.
 constexpr int kRazorDepth = 3;
 constexpr int kRazorMargin = 300;  // per ply of depth left
 // Search and solver nodes between two looks at the clock: about 0.1 ms of work, so a search
@@ -330,17 +332,14 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   }
 
   // 5. Shallow nodes off the principal variation, where the opponent threatens nothing that
-  // wins soon: an estimate far above beta is a cut, one far below alpha a fail low unless a
-  // short win by fours saves it.
+  // wins soon: an estimate far above beta is a cut, one far below alpha a fail low.
   const bool quietNode = oppFives == 0 && board.ClassCount(opp, P4Flex4) == 0 && ply > 0;
   if (!pvNode && quietNode && depth <= kFutilityDepth && std::abs(beta) < kWinBound &&
       excluded == kNoSquare) {
     if (staticEval == kNoEval) staticEval = Evaluate(board);
     const int estimate = Estimate(entry, staticEval, ply);
     if (estimate - kFutilityMargin * depth >= beta) return estimate;
-    if (depth <= kRazorDepth && estimate + kRazorMargin * depth <= alpha) {
-      return ShortVcfWins(board) ? kWinScore - ply - 11 : estimate;
-    }
+    if (depth <= kRazorDepth && estimate + kRazorMargin * depth <= alpha) return estimate;
   }
   // Without a table move a deep node is searched a ply shallower: the table will have one for
   // the next iteration.
