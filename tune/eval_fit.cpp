@@ -98,6 +98,32 @@ deep::TEvalWeights WeightsOf(const std::vector<double>& b, double scale) {
   return w;
 }
 
+// The regression's coefficients that WeightsOf and SquareValuesOf would read as these.
+std::vector<double> ColumnsOf(const deep::TEvalWeights& w, const deep::TSquareValues& values,
+                              double scale) {
+  std::vector<double> b(kColumns, 0.0);
+  for (int c = 0; c < kPattern4Count; ++c) {
+    b[kOwnColumn + c] = w.Own[c];
+    b[kOpponentColumn + c] = w.Opponent[c];
+    b[kOwnAnyColumn + c] = w.OwnAny[c];
+    b[kOpponentAnyColumn + c] = w.OpponentAny[c];
+    b[kOwnTwoOrMoreColumn + c] = w.OwnTwoOrMore[c];
+    b[kOpponentTwoOrMoreColumn + c] = w.OpponentTwoOrMore[c];
+  }
+  for (int own = 0; own < kLevels; ++own)
+    for (int opponent = 0; opponent < kLevels; ++opponent)
+      b[kStrongestColumn + own * kLevels + opponent] = w.Strongest[own][opponent];
+  b[kLineValueColumn] = w.LineValuePercent;
+  b[kUnansweredColumn] = w.UnansweredOpenFour;
+  b[kConstantColumn] = w.Tempo;
+  for (int combo = 0; combo < deep::kPatternComboCount; ++combo) {
+    b[kSquaresColumn + combo] = values.Own[combo];
+    b[kSquaresColumn + deep::kPatternComboCount + combo] = values.Opponent[combo];
+  }
+  for (double& value : b) value /= scale;
+  return b;
+}
+
 double LogLoss(double probability, double result) {
   const double p = std::clamp(probability, 1e-9, 1 - 1e-9);
   return -(result * std::log(p) + (1 - result) * std::log(1 - p));
@@ -269,9 +295,10 @@ std::vector<double> FitLogistic(std::span<const std::vector<double>> rows,
 }
 
 std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const TRowSource& row,
-                                std::span<const double> ridge) {
+                                std::span<const double> ridge, std::span<const double> prior) {
   const std::size_t n = rowCount == 0 ? 0 : columns;
   std::vector<double> b(n, 0.0), x(n, 0.0), g(n), h(n * n), d(n);
+  if (!prior.empty()) std::copy_n(prior.begin(), n, b.begin());
   std::vector<std::size_t> used;  // a row's nonzero terms: most of a row is zero
   used.reserve(n);
   constexpr int kMaxIterations = 40;
@@ -300,7 +327,7 @@ std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const
     }
     for (std::size_t i = 0; i < n; ++i) {
       const double lambda = ridge.empty() ? kDefaultRidge : ridge[i];
-      g[i] += lambda * b[i];
+      g[i] += lambda * (b[i] - (prior.empty() ? 0.0 : prior[i]));
       h[i * n + i] += lambda;
     }
     // Solve h d = g by Cholesky's method: with the ridge h is positive definite.
@@ -336,7 +363,8 @@ std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const
 
 TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
                         const deep::TEvalWeights& current,
-                        const deep::TSquareValues& currentSquares, double searchWeight) {
+                        const deep::TSquareValues& currentSquares, double searchWeight,
+                        double priorRidge) {
   TEvalFit fit;
   fit.TrainSamples = train.Size();
   fit.TestSamples = test.Size();
@@ -360,8 +388,12 @@ TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
   };
   for (std::size_t i = 0; i < train.Size(); ++i)
     if (train.TermsOf(i).SearchScore) ++fit.ScoredTrainSamples;
-  std::vector<double> ridge(kColumns, kTermRidge);
+  std::vector<double> ridge(kColumns, kTermRidge), prior;
   std::fill(ridge.begin() + kSquaresColumn, ridge.end(), kSquareRidge);
+  if (priorRidge > 0) {
+    prior = ColumnsOf(current, currentSquares, fit.Scale);
+    std::fill(ridge.begin(), ridge.end(), priorRidge);
+  }
   // Each row made from its packed sample when the step needs it: the samples are all the fit keeps.
   const std::vector<double> b = FitLogistic(
       train.Size(), kColumns,
@@ -370,7 +402,7 @@ TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
         FillRow(sample, train.SquaresOf(r), x);
         return target(sample);
       },
-      ridge);
+      ridge, prior);
   fit.Weights = WeightsOf(b, fit.Scale);
   fit.SquareValues = SquareValuesOf(b, fit.Scale);
 

@@ -79,10 +79,11 @@ std::vector<TEvalSample> SamplesOf(const match::TGameRecord& game);
 using TRowSource = std::function<double(std::size_t r, std::span<double> x)>;
 
 // The coefficients b of P(result) = 1 / (1 + exp(-b . x)) that fit the rows best (most likely,
-// with a ridge that keeps unused or repeated terms at zero: `ridge` per column, or 0.01 for every
-// column when it is empty), by Newton's method.
+// with a ridge that keeps unused or repeated terms at `prior`, or at zero when it is empty:
+// `ridge` per column, or 0.01 for every column when it is empty), by Newton's method.
 std::vector<double> FitLogistic(std::size_t rowCount, std::size_t columns, const TRowSource& row,
-                                std::span<const double> ridge = {});
+                                std::span<const double> ridge = {},
+                                std::span<const double> prior = {});
 std::vector<double> FitLogistic(std::span<const std::vector<double>> rows,
                                 std::span<const double> results);
 
@@ -103,9 +104,12 @@ struct TEvalFit {
 // probability (at the scale that reads the current evaluation best; a proven win 1, a loss 0)
 // and the rest of its result: a search's score says which of two close positions is better,
 // where a game's result is one draw of chance over the whole game. The held-out loss is measured
-// on the results alone, whatever the weight.
+// on the results alone, whatever the weight. With a `priorRidge` above 0 every term is held
+// near its current value with that ridge instead of near zero: a few thousand games then move
+// the weights where they disagree with them rather than fit them anew.
 TEvalFit FitEvalWeights(const TSampleSet& train, const TSampleSet& test,
                         const deep::TEvalWeights& current,
-                        const deep::TSquareValues& currentSquares, double searchWeight = 0);
+                        const deep::TSquareValues& currentSquares, double searchWeight = 0,
+                        double priorRidge = 0);
 
 }  // namespace zarvo::tune

@@ -15,7 +15,7 @@ namespace zarvo::tool {
 namespace {
 
 constexpr std::string_view kFitEvalUsage =
-    "usage: zarvo fit-eval [--search-percent P] RECORD...\n"
+    "usage: zarvo fit-eval [--search-percent P] [--prior R] RECORD...\n"
     "\n"
     "Reads game records (files, or folders of them as 'zarvo match --records' writes them: every\n"
     "'.txt' file inside, in subfolders too, in name order; the pictures and other files beside\n"
@@ -33,6 +33,9 @@ constexpr std::string_view kFitEvalUsage =
     "                      was chosen (read as a win probability) and the rest its result, where\n"
     "                      the record's messages say the score (0 to 100; default 0, the results\n"
     "                      alone); the held-out loss is still that of the results\n"
+    "  --prior R           hold every weight and square value near its current value with a\n"
+    "                      ridge of R (1 to 100000) instead of near zero: a few thousand games\n"
+    "                      then adjust the current evaluation rather than fit a new one\n"
     "\n"
     "exit status: 0 done, 1 a record unreadable or no position to fit, 2 bad usage\n";
 
@@ -49,7 +52,7 @@ void PrintArray(std::ostream& out, const char* name, const std::array<T, N>& val
 
 int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
   std::vector<std::filesystem::path> inputs;
-  int64_t searchPercent = 0;
+  int64_t searchPercent = 0, priorRidge = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -64,6 +67,17 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
         return 2;
       }
       searchPercent = *value;
+      ++i;
+      continue;
+    }
+    if (arg == "--prior") {
+      const std::optional<int64_t> value =
+          i + 1 < args.size() ? ParseDecimalIn(args[i + 1], 1, 100'000) : std::nullopt;
+      if (!value) {
+        err << "zarvo fit-eval: --prior needs a number from 1 to 100000\n";
+        return 2;
+      }
+      priorRidge = *value;
       ++i;
       continue;
     }
@@ -106,11 +120,12 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
     return 1;
   }
 
-  const tune::TEvalFit fit =
-      tune::FitEvalWeights(train, test, deep::kEvalWeights, deep::kSquareValues,
-                           static_cast<double>(searchPercent) / 100);
+  const tune::TEvalFit fit = tune::FitEvalWeights(
+      train, test, deep::kEvalWeights, deep::kSquareValues,
+      static_cast<double>(searchPercent) / 100, static_cast<double>(priorRidge));
   out << "games " << games << " (" << leftOut << " left out), positions " << fit.TrainSamples
       << " fitted, " << fit.TestSamples << " held out\n";
+  if (priorRidge > 0) out << "every term held near its current value, ridge " << priorRidge << "\n";
   if (searchPercent > 0)
     out << "search scores: " << fit.ScoredTrainSamples << " of the fitted positions, each "
         << searchPercent << " % of its target\n";

@@ -124,6 +124,25 @@ TEST(EvalFit, SearchScoresSteerTheFitByTheirShare) {
   EXPECT_GT(byScores.FittedLoss, byScores.CoinLoss);  // still measured on the results
 }
 
+// Held near the current evaluation, a term no sample has keeps its current value (a free fit
+// leaves it at zero), while the terms the games do show still move with them.
+TEST(EvalFit, PriorRidgeKeepsWhatTheGamesDoNotShow) {
+  TSampleSet train, test;
+  for (int i = 0; i < 400; ++i) {
+    TEvalSample sample;
+    const bool threat = i % 2 == 0;
+    sample.Terms.Own[deep::P4Flex3] = threat ? 1 : 0;
+    sample.Result = threat ? 0.0f : 1.0f;
+    (i % 5 == 4 ? test : train).Add(sample);
+  }
+  const deep::TEvalWeights& current = deep::kEvalWeights;
+  const TEvalFit held = FitEvalWeights(train, test, current, deep::kSquareValues, 0, 1);
+  EXPECT_EQ(held.Weights.Strongest[4][4], current.Strongest[4][4]);
+  EXPECT_EQ(held.SquareValues.Own[1], deep::kSquareValues.Own[1]);
+  EXPECT_LT(held.Weights.Own[deep::P4Flex3] + held.Weights.OwnAny[deep::P4Flex3],
+            current.Own[deep::P4Flex3] + current.OwnAny[deep::P4Flex3]);
+}
+
 TEST(EvalFit, LogisticRegressionRecoversTheModel) {
   // Results drawn from known odds: 0.5 - 0.8 u + 1.2 v; a column that is always zero stays zero.
   std::mt19937 random(7);
