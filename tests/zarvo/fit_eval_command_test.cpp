@@ -29,16 +29,28 @@ TEST(FitEvalTool, PrintsWeightsFittedToAFolderOfRecords) {
   EXPECT_NE(run.Out.find("    .Tempo = "), std::string::npos) << run.Out;
 }
 
-TEST(FitEvalTool, RefusesABadSearchPercent) {
+TEST(FitEvalTool, RefusesABadNumber) {
   TTempDir dir;
   testing::WriteTenRecords(dir);
-  for (const char* value : {"101", "-1", "half", ""}) {
-    const testing::TRun run = RunTool({"fit-eval", "--search-percent", value, dir.Path().string()});
-    EXPECT_EQ(run.Status, 2) << value;
-    EXPECT_NE(run.Err.find("--search-percent needs a number from 0 to 100"), std::string::npos)
+  struct TCase {
+    const char* Option;
+    const char* Value;
+    const char* Says;
+  };
+  for (const TCase& c : {TCase{"--search-percent", "101", "a number from 0 to 100"},
+                         TCase{"--search-percent", "-1", "a number from 0 to 100"},
+                         TCase{"--search-percent", "half", "a number from 0 to 100"},
+                         TCase{"--search-percent", "", "a number from 0 to 100"},
+                         TCase{"--prior", "0", "a number from 1 to 100000"},
+                         TCase{"--prior", "100001", "a number from 1 to 100000"},
+                         TCase{"--prior", "1e3", "a number from 1 to 100000"}}) {
+    const testing::TRun run = RunTool({"fit-eval", c.Option, c.Value, dir.Path().string()});
+    EXPECT_EQ(run.Status, 2) << c.Option << ' ' << c.Value;
+    EXPECT_NE(run.Err.find(std::string(c.Option) + " needs " + c.Says), std::string::npos)
         << run.Err;
   }
   EXPECT_EQ(RunTool({"fit-eval", dir.Path().string(), "--search-percent"}).Status, 2);
+  EXPECT_EQ(RunTool({"fit-eval", dir.Path().string(), "--prior"}).Status, 2);
 }
 
 // Both fits read records the same way and refuse the same input.
