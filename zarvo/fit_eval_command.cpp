@@ -59,25 +59,17 @@ int RunFitEval(TArgs args, std::ostream& out, std::ostream& err) {
       out << kFitEvalUsage;
       return 0;
     }
-    if (arg == "--search-percent") {
+    if (arg == "--search-percent" || arg == "--prior") {
+      const bool percent = arg == "--search-percent";
+      const int64_t low = percent ? 0 : 1, high = percent ? 100 : 100'000;
       const std::optional<int64_t> value =
-          i + 1 < args.size() ? ParseDecimalIn(args[i + 1], 0, 100) : std::nullopt;
+          i + 1 < args.size() ? ParseDecimalIn(args[i + 1], low, high) : std::nullopt;
       if (!value) {
-        err << "zarvo fit-eval: --search-percent needs a number from 0 to 100\n";
+        err << "zarvo fit-eval: " << arg << " needs a number from " << low << " to " << high
+            << '\n';
         return 2;
       }
-      searchPercent = *value;
-      ++i;
-      continue;
-    }
-    if (arg == "--prior") {
-      const std::optional<int64_t> value =
-          i + 1 < args.size() ? ParseDecimalIn(args[i + 1], 1, 100'000) : std::nullopt;
-      if (!value) {
-        err << "zarvo fit-eval: --prior needs a number from 1 to 100000\n";
-        return 2;
-      }
-      priorRidge = *value;
+      (percent ? searchPercent : priorRidge) = *value;
       ++i;
       continue;
     }

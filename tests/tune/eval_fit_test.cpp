@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include "tests/record_fixtures.h"
@@ -105,18 +106,25 @@ TEST(EvalFit, SearchScoresComeFromTheChosenMovesMessages) {
   EXPECT_EQ(set[1].SearchScore, std::nullopt);
 }
 
-// Fitted wholly to search scores that contradict every result (an open three there when the side
-// lost), the weights follow the scores: the target is the blend, not the result.
-TEST(EvalFit, SearchScoresSteerTheFitByTheirShare) {
-  TSampleSet train, test;
+// 400 positions, every other one with an open three of the side to move, which lost each game
+// with it and won each without; every fifth goes to `test`. Given `threeScore`, the search
+// scored the positions with a three so and the others the opposite.
+void AddThreesThatLose(TSampleSet& train, TSampleSet& test, std::optional<int> threeScore) {
   for (int i = 0; i < 400; ++i) {
     TEvalSample sample;
     const bool threat = i % 2 == 0;
     sample.Terms.Own[deep::P4Flex3] = threat ? 1 : 0;
     sample.Result = threat ? 0.0f : 1.0f;
-    sample.SearchScore = threat ? 800 : -800;
+    if (threeScore) sample.SearchScore = threat ? *threeScore : -*threeScore;
     (i % 5 == 4 ? test : train).Add(sample);
   }
+}
+
+// Fitted wholly to search scores that contradict every result (an open three there when the side
+// lost), the weights follow the scores: the target is the blend, not the result.
+TEST(EvalFit, SearchScoresSteerTheFitByTheirShare) {
+  TSampleSet train, test;
+  AddThreesThatLose(train, test, 800);
   const TEvalFit byScores =
       FitEvalWeights(train, test, deep::kEvalWeights, deep::kSquareValues, 1.0);
   EXPECT_GT(byScores.Weights.Own[deep::P4Flex3], 0);
@@ -128,16 +136,11 @@ TEST(EvalFit, SearchScoresSteerTheFitByTheirShare) {
 // leaves it at zero), while the terms the games do show still move with them.
 TEST(EvalFit, PriorRidgeKeepsWhatTheGamesDoNotShow) {
   TSampleSet train, test;
-  for (int i = 0; i < 400; ++i) {
-    TEvalSample sample;
-    const bool threat = i % 2 == 0;
-    sample.Terms.Own[deep::P4Flex3] = threat ? 1 : 0;
-    sample.Result = threat ? 0.0f : 1.0f;
-    (i % 5 == 4 ? test : train).Add(sample);
-  }
+  AddThreesThatLose(train, test, std::nullopt);
   const deep::TEvalWeights& current = deep::kEvalWeights;
   const TEvalFit held = FitEvalWeights(train, test, current, deep::kSquareValues, 0, 1);
-  EXPECT_EQ(held.Weights.Strongest[4][4], current.Strongest[4][4]);
+  EXPECT_EQ(held.Weights.Strongest[deep::TLFourThree][deep::TLFourThree],
+            current.Strongest[deep::TLFourThree][deep::TLFourThree]);
   EXPECT_EQ(held.SquareValues.Own[1], deep::kSquareValues.Own[1]);
   EXPECT_LT(held.Weights.Own[deep::P4Flex3] + held.Weights.OwnAny[deep::P4Flex3],
             current.Own[deep::P4Flex3] + current.OwnAny[deep::P4Flex3]);
