@@ -10,8 +10,14 @@ cd "$(dirname "$0")/.."
 
 linux="$(realpath "${1:-build}")"
 windows="$(realpath "${2:-build-windows}")"
-wine="$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)"
-[[ -x "$wine" ]] || { echo "windows_check.sh: needs wine64" >&2; exit 2; }
+# The programs are 64-bit: run them with the 64-bit loader itself. Debian's "wine" wrapper picks
+# the 32-bit loader whenever wine32 is installed, and that fails on a kernel without 32-bit support.
+wine=""
+for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
+  [[ -n "$candidate" && -x "$candidate" ]] && { wine="$candidate"; break; }
+done
+[[ -n "$wine" ]] || { echo "windows_check.sh: needs wine64" >&2; exit 2; }
+[[ "$(basename "$wine")" == wine64 ]] && export WINELOADER="$wine"
 for program in "$linux/Zarvo2" "$linux/pbrain-zarvo2" "$linux/zarvo" \
                "$windows/Zarvo2.exe" "$windows/pbrain-zarvo2.exe"; do
   [[ -x "$program" ]] || { echo "windows_check.sh: $program is missing" >&2; exit 2; }
