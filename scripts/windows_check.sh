@@ -13,7 +13,8 @@ windows="$(realpath "${2:-build-windows}")"
 # The programs are 64-bit: run them with the 64-bit loader itself. Debian's "wine" wrapper picks
 # the 32-bit loader whenever wine32 is installed, and that fails on a kernel without 32-bit support.
 wine=""
-for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
+for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" \
+                 "$(command -v wine || true)"; do
   [[ -n "$candidate" && -x "$candidate" ]] && { wine="$candidate"; break; }
 done
 [[ -n "$wine" ]] || { echo "windows_check.sh: needs wine64" >&2; exit 2; }
