@@ -1,13 +1,16 @@
-// zarvo openings: a suite of openings the deep search judges close to even, in the format
-// zarvo match --openings reads.
+// zarvo openings: a suite of openings the deep search judges close to even, or of those that
+// decided the most game pairs in recorded matches, in the format zarvo match --openings reads.
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "match/balanced_openings.h"
+#include "match/decided_openings.h"
 #include "match/game_rules.h"
 #include "zarvo/commands.h"
+#include "zarvo/record_file.h"
 #include "zarvo/text_args.h"
 
 namespace zarvo::tool {
@@ -17,6 +20,7 @@ using namespace zarvo::match;
 
 constexpr std::string_view kOpeningsUsage =
     "usage: zarvo openings [options]\n"
+    "       zarvo openings --from-records PATH [--from-records PATH ...] [options]\n"
     "\n"
     "Draws random openings near the centre and keeps those the deep search judges close to\n"
     "even: a search at a fixed depth scores them within the band with no forced win, and in\n"
@@ -24,6 +28,13 @@ constexpr std::string_view kOpeningsUsage =
     "x and o win at least once. Prints them one a line for zarvo match --openings, after a\n"
     "comment header saying how they were made; a progress line per candidate on stderr. The\n"
     "same options give the same openings.\n"
+    "\n"
+    "With --from-records, reads the records of matches instead (files, or folders as 'zarvo\n"
+    "match --records' writes them, every '.txt' inside; one folder is one match) and keeps the\n"
+    "openings whose game pairs were most often decided: won twice, or won and drawn, by the same\n"
+    "engine. Between near-equal builds most pairs split, one win each, and say nothing of which\n"
+    "is stronger; a suite of the openings that decide more pairs makes a test of the same games\n"
+    "sharper. Use the records of matches between builds as close as the ones to be tested.\n"
     "\n"
     "options:\n"
     "  --seed N            seed of the random openings (default 1)\n"
@@ -37,14 +48,25 @@ constexpr std::string_view kOpeningsUsage =
     "  --play-depths A,B[,...]\n"
     "                      the self-play games' depths, 1 to 20, at least two different\n"
     "                      (default 5,7)\n"
+    "  --from-records PATH a match's records, or a file of one; again for more matches\n"
+    "  --min-pairs N       with --from-records: the fewest pairs an opening kept was played\n"
+    "                      in, 1 to 1000000 (default 10)\n"
+    "  --min-decided P     with --from-records: the least share of those pairs decided, in\n"
+    "                      per cent, 0 to 100 (default 30)\n"
     "  --out FILE          write the openings to FILE instead of standard output\n"
     "  --help              show this text\n"
     "\n"
-    "exit status: 0 done, 1 the output could not be written, 2 bad usage\n";
+    "exit status: 0 done, 1 a record unreadable or the output could not be written, 2 bad\n"
+    "usage\n";
 
 struct TOpeningsArgs {
   bool Help = false;
   TBalancedSettings Settings;
+  bool Generates = false;  // an option of the generation given
+  std::vector<std::filesystem::path> Records;
+  int MinPairs = 10;
+  int MinDecidedPercent = 30;
+  bool Selects = false;  // an option of the selection from records given
   std::string Out;
 };
 
@@ -72,16 +94,32 @@ std::optional<std::string> ParseArgs(TArgs args, TOpeningsArgs& parsed) {
       parsed.Help = true;
       continue;
     }
-    const bool text = arg == "--out" || arg == "--play-depths";
+    const bool text = arg == "--out" || arg == "--play-depths" || arg == "--from-records";
+    const bool selection = arg == "--min-pairs" || arg == "--min-decided";
     const bool number = arg == "--seed" || arg == "--candidates" || arg == "--min-stones" ||
                         arg == "--max-stones" || arg == "--radius" || arg == "--depth" ||
                         arg == "--band";
-    if (!text && !number) return "unknown option '" + std::string(arg) + "'";
+    if (!text && !number && !selection) return "unknown option '" + std::string(arg) + "'";
     if (i + 1 >= args.size()) return std::string(arg) + " needs a value";
     const std::string_view value = args[++i];
+    parsed.Generates |= number || arg == "--play-depths";
+    parsed.Selects |= selection || arg == "--from-records";
     if (arg == "--out") {
       if (value.empty()) return "--out needs a file";
       parsed.Out = value;
+    }
+    if (arg == "--from-records") {
+      if (value.empty()) return "--from-records needs a file or folder";
+      parsed.Records.emplace_back(std::string(value));
+    }
+    if (selection) {
+      const int64_t most = arg == "--min-pairs" ? 1000000 : 100;
+      const int64_t least = arg == "--min-pairs" ? 1 : 0;
+      const auto n = ParseNumber(value);
+      if (!n || *n < least || *n > most)
+        return std::string(arg) + " takes a whole number from " + std::to_string(least) + " to " +
+               std::to_string(most) + ", not '" + std::string(value) + "'";
+      (arg == "--min-pairs" ? parsed.MinPairs : parsed.MinDecidedPercent) = static_cast<int>(*n);
     }
     if (arg == "--play-depths") {
       const auto depths = ParseDepths(value);
@@ -112,6 +150,11 @@ std::optional<std::string> ParseArgs(TArgs args, TOpeningsArgs& parsed) {
     if (arg == "--depth") settings.JudgeDepth = static_cast<int>(*n);
     if (arg == "--band") settings.Band = static_cast<int>(*n);
   }
+  if (parsed.Selects && parsed.Records.empty())
+    return "--min-pairs and --min-decided choose among recorded openings: give --from-records";
+  if (parsed.Selects && parsed.Generates)
+    return "--from-records reads openings from records; the options that draw and judge new "
+           "ones do not apply";
   if (settings.MinStones > settings.MaxStones)
     return "--min-stones (" + std::to_string(settings.MinStones) + ") is above --max-stones (" +
            std::to_string(settings.MaxStones) + ")";
@@ -141,29 +184,8 @@ const char* VerdictText(TCandidateReport::TVerdict verdict) {
   return "";
 }
 
-}  // namespace
-
-int RunOpenings(TArgs args, std::ostream& out, std::ostream& err) {
-  TOpeningsArgs parsed;
-  if (const auto error = ParseArgs(args, parsed)) {
-    err << "zarvo openings: " << *error << " (see 'zarvo openings --help')\n";
-    return 2;
-  }
-  if (parsed.Help) {
-    out << kOpeningsUsage;
-    return 0;
-  }
-  const TBalancedSettings& settings = parsed.Settings;
-  // Opened before the work, so that a wrong path does not cost the whole generation.
-  std::ofstream file;
-  if (!parsed.Out.empty()) {
-    file.open(parsed.Out, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      err << "zarvo openings: cannot write '" << parsed.Out << "'\n";
-      return 1;
-    }
-  }
-
+// The generated suite's text, a progress line per candidate on err.
+std::string GeneratedSuite(TArgs args, const TBalancedSettings& settings, std::ostream& err) {
   int keptSoFar = 0;
   const auto progress = [&](const TCandidateReport& report) {
     keptSoFar += report.Verdict == TCandidateReport::Kept;
@@ -191,16 +213,107 @@ int RunOpenings(TArgs args, std::ostream& out, std::ostream& err) {
   for (const TBalancedOpening& opening : kept)
     text << OpeningText(opening.Stones) << "  # " << opening.Score << " x" << opening.XWins << " o"
          << opening.OWins << '\n';
+  err << kept.size() << " of " << settings.Candidates << " openings kept\n";
+  return text.str();
+}
+
+std::string Percent(int part, int whole) {
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(1);
+  text << (whole ? 100.0 * part / whole : 0.0) << " %";
+  return text.str();
+}
+
+// The suite of the recorded openings that decided the most pairs; nothing, after the reason on
+// err, when a record cannot be read.
+std::optional<std::string> SelectedSuite(TArgs args, const TOpeningsArgs& parsed,
+                                         std::ostream& err) {
+  TPairTally tally;
+  std::vector<TGameRecord> match;
+  std::filesystem::path folder;
+  for (const auto& file : RecordFilesOf(parsed.Records)) {
+    if (file.parent_path() != folder) {
+      tally.AddMatch(match);
+      match.clear();
+      folder = file.parent_path();
+    }
+    auto record = ReadRecordFile(file, "openings", err);
+    if (!record) return std::nullopt;
+    record->Messages.clear();  // thousands of games: keep what the tally needs
+    record->Moves.clear();
+    match.push_back(std::move(*record));
+  }
+  tally.AddMatch(match);
+  const std::vector<TOpeningPairs> kept =
+      DecidedOpenings(tally, parsed.MinPairs, parsed.MinDecidedPercent);
+  int keptPairs = 0, keptDecided = 0;
+  for (const TOpeningPairs& opening : kept) {
+    keptPairs += opening.Pairs;
+    keptDecided += opening.Decided;
+  }
+
+  std::ostringstream text;
+  text << "# Openings that decided the most game pairs in recorded matches, made by:\n"
+       << "# zarvo openings";
+  for (const std::string_view arg : args) text << ' ' << arg;
+  text << "\n# " << kept.size() << " of " << tally.Openings().size()
+       << " openings: played in at least " << parsed.MinPairs << " pairs, at least "
+       << parsed.MinDecidedPercent
+       << " % of them won by one engine.\n# All openings: " << tally.Pairs() << " pairs, "
+       << Percent(tally.Decided(), tally.Pairs()) << " decided; these: " << keptPairs << " pairs, "
+       << Percent(keptDecided, keptPairs)
+       << " decided.\n# After each, its pairs and the pairs decided.\n";
+  for (const TOpeningPairs& opening : kept)
+    text << OpeningText(opening.Stones) << "  # " << opening.Pairs << " " << opening.Decided
+         << '\n';
+  err << kept.size() << " of " << tally.Openings().size() << " openings kept; pairs decided "
+      << Percent(tally.Decided(), tally.Pairs()) << " of " << tally.Pairs() << " in all, "
+      << Percent(keptDecided, keptPairs) << " of " << keptPairs << " on those kept";
+  if (tally.UnpairedGames())
+    err << "; " << tally.UnpairedGames() << (tally.UnpairedGames() == 1 ? " game" : " games")
+        << " not in a pair";
+  err << '\n';
+  return text.str();
+}
+
+}  // namespace
+
+int RunOpenings(TArgs args, std::ostream& out, std::ostream& err) {
+  TOpeningsArgs parsed;
+  if (const auto error = ParseArgs(args, parsed)) {
+    err << "zarvo openings: " << *error << " (see 'zarvo openings --help')\n";
+    return 2;
+  }
+  if (parsed.Help) {
+    out << kOpeningsUsage;
+    return 0;
+  }
+  // The records are read before the output is opened, which may lie among them.
+  std::optional<std::string> selected;
+  if (!parsed.Records.empty()) {
+    selected = SelectedSuite(args, parsed, err);
+    if (!selected) return 1;
+  }
+  // Opened before a generation, so that a wrong path does not cost the whole of it.
+  std::ofstream file;
+  if (!parsed.Out.empty()) {
+    file.open(parsed.Out, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      err << "zarvo openings: cannot write '" << parsed.Out << "'\n";
+      return 1;
+    }
+  }
+  const std::string text = selected ? *selected : GeneratedSuite(args, parsed.Settings, err);
 
   std::ostream& sink = parsed.Out.empty() ? out : file;
-  sink << text.str();
+  sink << text;
   sink.flush();
   if (!sink) {
     err << "zarvo openings: cannot write '" << (parsed.Out.empty() ? "standard output" : parsed.Out)
         << "'\n";
     return 1;
   }
-  err << kept.size() << " of " << settings.Candidates << " openings kept\n";
   return 0;
 }
 

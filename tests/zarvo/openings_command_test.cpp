@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "match/game_record.h"
+#include "match/match_folder.h"
 #include "match/openings.h"
 #include "tests/test_support.h"
 #include "tests/zarvo/run_tool.h"
@@ -54,8 +56,56 @@ TEST(OpeningsTool, WritesASuiteTheMatchReadsBackTheSameForTheSameSeed) {
   EXPECT_EQ(body(again.Out), body(text));
 }
 
+// Pair k of a match in dir/match: opening `stones`, engines p and q with colours swapped; q wins
+// the second game when decided, else x wins both.
+void WritePair(const TTempDir& dir, const std::string& match, int pair, const char* stones,
+               bool decided) {
+  std::filesystem::create_directories(dir / match);
+  for (int game = 2 * pair + 1; game <= 2 * pair + 2; ++game) {
+    match::TGameRecord record;
+    record.Number = game;
+    std::istringstream in(stones);
+    std::string error;
+    record.Opening = match::ParseOpenings(in, error)->front();
+    const std::string p = "p", q = "q";
+    record.XEngine = game % 2 ? p : q;
+    record.OEngine = game % 2 ? q : p;
+    const bool xWins = game % 2 || !decided;
+    record.Outcome = xWins ? match::TOutcome::XWins : match::TOutcome::OWins;
+    record.Reason = match::TEndReason::Resigned;
+    dir.Write(match + "/" + match::GameFileName(game, ".txt"), match::RecordText(record));
+  }
+}
+
+TEST(OpeningsTool, KeepsTheRecordedOpeningsThatDecidedTheirPairs) {
+  TTempDir dir;
+  // "9,9 10,10 8,8" decides 2 of 3 pairs over two matches, "9,9 10,9" 1 of 4.
+  WritePair(dir, "one", 0, "9,9 10,10 8,8", true);
+  WritePair(dir, "one", 1, "9,9 10,9", false);
+  WritePair(dir, "one", 2, "9,9 10,9", true);
+  WritePair(dir, "two", 0, "9,9 10,10 8,8", false);
+  WritePair(dir, "two", 1, "9,9 10,9", false);
+  WritePair(dir, "two", 2, "9,9 10,10 8,8", true);
+  WritePair(dir, "two", 3, "9,9 10,9", false);
+  const testing::TRun run =
+      RunTool({"openings", "--from-records", (dir / "one").string(), "--from-records",
+               (dir / "two").string(), "--min-pairs", "3", "--min-decided", "50"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("1 of 2 openings kept; pairs decided 42.9 % of 7 in all, 66.7 % of 3"),
+            std::string::npos)
+      << run.Err;
+  std::istringstream in(run.Out);
+  std::string error;
+  const auto openings = match::ParseOpenings(in, error);
+  ASSERT_TRUE(openings) << error;
+  ASSERT_EQ(openings->size(), 1u) << run.Out;
+  EXPECT_EQ(openings->front(), (match::TOpening{{9, 9}, {10, 10}, {8, 8}}));
+  EXPECT_NE(run.Out.find("9,9 10,10 8,8  # 3 2\n"), std::string::npos) << run.Out;
+}
+
 TEST(OpeningsTool, RefusesBadUsageAndAnUnwritableOutput) {
   TTempDir dir;
+  dir.Write("bad.txt", "Game: 1\nOpening: 9,9 9,9\n");
   const struct {
     std::vector<std::string> Args;
     int Status;
@@ -79,6 +129,13 @@ TEST(OpeningsTool, RefusesBadUsageAndAnUnwritableOutput) {
       {{"openings", "--out", ""}, 2, "--out"},
       {{"openings", "--out", (dir / "missing" / "suite.txt").string()}, 1, "suite.txt"},
       {{"openings", "--out", dir.Path().string()}, 1, "cannot write"},
+      {{"openings", "--min-decided", "30"}, 2, "--from-records"},
+      {{"openings", "--from-records", (dir / "bad.txt").string(), "--seed", "2"}, 2, "--from"},
+      {{"openings", "--from-records", ""}, 2, "--from-records"},
+      {{"openings", "--from-records", "x", "--min-decided", "101"}, 2, "--min-decided"},
+      {{"openings", "--from-records", "x", "--min-pairs", "0"}, 2, "--min-pairs"},
+      {{"openings", "--from-records", (dir / "bad.txt").string()}, 1, "bad.txt"},
+      {{"openings", "--from-records", (dir / "none").string()}, 1, "none"},
   };
   for (const auto& c : cases) {
     const testing::TRun run = RunTool(c.Args);
