@@ -344,6 +344,11 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   // Without a table move a deep node is searched a ply shallower: the table will have one for
   // the next iteration.
   if (ttMove == kNoSquare && depth >= 5 && !pvNode) --depth;
+  // A node of the principal variation whose table entry is far shallower was off the line in
+  // the last iterations and has just come onto it: a ply less per four plies of the gap, at
+  // most three.
+  if (pvNode && ply > 0 && ttMove != kNoSquare && depth > 1)
+    depth -= std::clamp((depth - entry->Depth) * 28 / 100, 0, 3);
 
   // A table move whose score no other move comes near, by a shallower search of the rest, is
   // searched a ply deeper; when the rest reach beta too, so does this node.
