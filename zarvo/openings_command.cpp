@@ -56,8 +56,8 @@ constexpr std::string_view kOpeningsUsage =
     "  --out FILE          write the openings to FILE instead of standard output\n"
     "  --help              show this text\n"
     "\n"
-    "exit status: 0 done, 1 a record unreadable or the output could not be written, 2 bad\n"
-    "usage\n";
+    "exit status: 0 done, 1 a record unreadable, no opening kept or the output could not be\n"
+    "written, 2 bad usage\n";
 
 struct TOpeningsArgs {
   bool Help = false;
@@ -226,7 +226,7 @@ std::string Percent(int part, int whole) {
 }
 
 // The suite of the recorded openings that decided the most pairs; nothing, after the reason on
-// err, when a record cannot be read.
+// err, when a record cannot be read or no opening is kept.
 std::optional<std::string> SelectedSuite(TArgs args, const TOpeningsArgs& parsed,
                                          std::ostream& err) {
   TPairTally tally;
@@ -247,6 +247,13 @@ std::optional<std::string> SelectedSuite(TArgs args, const TOpeningsArgs& parsed
   tally.AddMatch(match);
   const std::vector<TOpeningPairs> kept =
       DecidedOpenings(tally, parsed.MinPairs, parsed.MinDecidedPercent);
+  // An empty suite would only fail later, in the match that reads it.
+  if (kept.empty()) {
+    err << "zarvo openings: no opening played in at least " << parsed.MinPairs
+        << " pairs decided at least " << parsed.MinDecidedPercent << " % of them ("
+        << tally.Openings().size() << " openings, " << tally.Pairs() << " pairs read)\n";
+    return std::nullopt;
+  }
   int keptPairs = 0, keptDecided = 0;
   for (const TOpeningPairs& opening : kept) {
     keptPairs += opening.Pairs;

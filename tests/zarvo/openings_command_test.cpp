@@ -106,6 +106,7 @@ TEST(OpeningsTool, KeepsTheRecordedOpeningsThatDecidedTheirPairs) {
 TEST(OpeningsTool, RefusesBadUsageAndAnUnwritableOutput) {
   TTempDir dir;
   dir.Write("bad.txt", "Game: 1\nOpening: 9,9 9,9\n");
+  std::filesystem::create_directories(dir / "empty");
   const struct {
     std::vector<std::string> Args;
     int Status;
@@ -136,6 +137,7 @@ TEST(OpeningsTool, RefusesBadUsageAndAnUnwritableOutput) {
       {{"openings", "--from-records", "x", "--min-pairs", "0"}, 2, "--min-pairs"},
       {{"openings", "--from-records", (dir / "bad.txt").string()}, 1, "bad.txt"},
       {{"openings", "--from-records", (dir / "none").string()}, 1, "none"},
+      {{"openings", "--from-records", (dir / "empty").string()}, 1, "no opening"},
   };
   for (const auto& c : cases) {
     const testing::TRun run = RunTool(c.Args);
