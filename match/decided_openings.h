@@ -5,7 +5,6 @@
 // test of the same games sharper.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "match/game_record.h"
