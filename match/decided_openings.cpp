@@ -39,9 +39,10 @@ void TPairTally::AddMatch(const std::vector<TGameRecord>& games) {
     }
     // The first game's x engine against its o engine over both games.
     const int first = PointsOfX(*game) + (2 - PointsOfX(*partner));
+    const auto& stones = game->Opening;  // clang 14 cannot capture a structured binding
     auto entry = std::find_if(openings_.begin(), openings_.end(),
-                              [&](const TOpeningPairs& o) { return o.Stones == game->Opening; });
-    if (entry == openings_.end()) entry = openings_.insert(entry, {.Stones = game->Opening});
+                              [&](const TOpeningPairs& o) { return o.Stones == stones; });
+    if (entry == openings_.end()) entry = openings_.insert(entry, {.Stones = stones});
     entry->Pairs += 1;
     entry->Decided += first != 2;
   }
