@@ -614,8 +614,10 @@ TSearchResult TDeepSearch::Think(TDeepBoard& board, const TSearchLimits& limits,
     for (int& value : side) value /= 4;
 
   TSearchResult result;
+  std::optional<std::chrono::steady_clock::time_point> iterationsStart;
   const auto finish = [&](TSquareIndex move, int score, const char* reason) {
     StopHelpers();
+    result.RootChecks = iterationsStart.value_or(std::chrono::steady_clock::now()) - limits_.Start;
     // Never a forbidden square nor no move while an allowed square is left (black under renju,
     // lost or not: a four whose block is forbidden leaves the search nothing to play).
     if (ForbiddenFor(board, board.SideToMove(), move) || (move == kNoSquare && !board.Full())) {
@@ -698,7 +700,8 @@ TSearchResult TDeepSearch::Think(TDeepBoard& board, const TSearchLimits& limits,
   result.Reason = "first move";
   // 4. Iterative deepening with aspiration windows around the last score. The waits between
   // looks at the clock are measured from here: the root's solvers look on their own.
-  pauses_.Resume(std::chrono::steady_clock::now());
+  iterationsStart = std::chrono::steady_clock::now();
+  pauses_.Resume(*iterationsStart);
   int score = 0;
   for (int depth = 1; depth <= limits.MaxDepth; ++depth) {
     const int found = Iterate(board, depth, score);

@@ -63,6 +63,9 @@ struct TSearchResult {
   int64_t SearchNodes = 0;
   int64_t SolverNodes = 0;
   int64_t ElapsedMs = 0;
+  // The time before the first iteration: the root's solvers and its check of defences (all of
+  // it when they decided the move).
+  std::chrono::steady_clock::duration RootChecks{};
   const char* Reason = "";  // how the move was chosen, for logs
   std::vector<TSquareIndex> Line;
 

@@ -1,5 +1,6 @@
 #include "zarvo/deep_bench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iomanip>
 #include <memory>
@@ -18,7 +19,7 @@ int RunDeepBench(const std::vector<std::vector<TSquare>>& suite, int depth, std:
   search->SetThreads(threads);
   auto board = std::make_unique<deep::TDeepBoard>(kBoardSize, kBoardSize, deep::TRule::Freestyle);
   uint64_t searchNodes = 0, solverNodes = 0;
-  double totalMs = 0;
+  double totalMs = 0, rootChecksMs = 0;
   for (std::size_t k = 0; k < suite.size(); ++k) {
     *board = deep::TDeepBoard(kBoardSize, kBoardSize, deep::TRule::Freestyle);
     for (const TSquare& move : suite[k]) {
@@ -37,6 +38,7 @@ int RunDeepBench(const std::vector<std::vector<TSquare>>& suite, int depth, std:
     searchNodes += static_cast<uint64_t>(result.SearchNodes);
     solverNodes += static_cast<uint64_t>(result.SolverNodes);
     totalMs += ms;
+    rootChecksMs += std::chrono::duration<double, std::milli>(result.RootChecks).count();
     out << std::setw(4) << k + 1 << std::setw(8) << suite[k].size() << std::setw(8)
         << SquareText(result.Move) << std::setw(7) << result.Depth << std::setw(12)
         << result.SearchNodes << std::setw(12) << result.SolverNodes << std::setw(10) << std::fixed
@@ -48,10 +50,16 @@ int RunDeepBench(const std::vector<std::vector<TSquare>>& suite, int depth, std:
       << totalMs << " ms\nnodes per second: "
       << static_cast<uint64_t>(totalMs > 0 ? nodes / (totalMs / 1000) : 0)
       << " (solver nodes included)\n";
-  if (threads == 1)
+  if (threads == 1) {
+    // The root's solvers take most of the suite's time: the search's own rate leaves them out.
+    const double searchMs = std::max(0.0, totalMs - rootChecksMs);
+    out << "search time: " << searchMs
+        << " ms (after the root's solvers)\nsearch nodes per second: "
+        << static_cast<uint64_t>(searchMs > 0 ? searchNodes / (searchMs / 1000) : 0) << '\n';
     out << "Bench: " << searchNodes << '\n';
-  else
+  } else {
     out << "threads: " << threads << '\n';
+  }
   return 0;
 }
 
