@@ -11,10 +11,13 @@ namespace zarvo::deep {
 namespace {
 
 // Selectivity. Off the principal variation a node looks at a number of moves that grows with
-// the depth left; late moves that make no four are searched shallower first, by a reduction
-// that grows with the logarithms of the depth and of the move's rank.
-constexpr int MoveCountLimit(int depth, bool pvNode) {
-  return pvNode ? 20 + 3 * depth : 3 + depth + depth * depth / 2;
+// the depth left, two thirds of them where its side's evaluation has not risen since its last
+// move; late moves that make no four are searched shallower first, by a reduction that grows
+// with the logarithms of the depth and of the move's rank.
+constexpr int MoveCountLimit(int depth, bool pvNode, bool improving) {
+  if (pvNode) return 20 + 3 * depth;
+  const int count = 3 + depth + depth * depth / 2;
+  return improving ? count : count * 2 / 3;
 }
 // A static evaluation this far above beta at a shallow node off the principal variation, with
 // no four and no open three of the opponent's to meet, is taken as a cut.
@@ -33,8 +36,10 @@ constexpr int kAspiration = 60;
 // every other.
 constexpr int kSingularDepth = 6;
 constexpr int kSingularMargin = 4;
-// Fours searched beyond the horizon, one after another.
+// Fours searched beyond the horizon, one after another; from this far below alpha only those that
+// make a second threat too (a plain four and its block seldom bring such a position back).
 constexpr int kHorizonFours = 1;
+constexpr int kPlainFourMargin = 800;
 // Fours that stop nothing of an opponent's open three, far from the last stones: left out
 // below this depth, reduced by this much from it.
 constexpr int kDistractionDepth = 4;
@@ -333,12 +338,18 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
 
   // 5. Shallow nodes off the principal variation, where the opponent threatens nothing that
   // wins soon: an estimate far above beta is a cut, one far below alpha a fail low.
+  // A side whose evaluation has not risen since its last move is the more likely to fail low:
+  // its shallow cut needs a ply more margin, and it earns fewer moves (below). Unknown counts as
+  // rising.
   const bool quietNode = oppFives == 0 && board.ClassCount(opp, P4Flex4) == 0 && ply > 0;
+  if (staticEval == kNoEval && oppFives == 0) staticEval = Evaluate(board);
+  evals_[ply] = oppFives == 0 ? staticEval : kNoEval;
+  const bool improving = ply < 2 || evals_[ply] == kNoEval || evals_[ply - 2] == kNoEval ||
+                         evals_[ply] > evals_[ply - 2];
   if (!pvNode && quietNode && depth <= kFutilityDepth && std::abs(beta) < kWinBound &&
       excluded == kNoSquare) {
-    if (staticEval == kNoEval) staticEval = Evaluate(board);
     const int estimate = Estimate(entry, staticEval, ply);
-    if (estimate - kFutilityMargin * depth >= beta) return estimate;
+    if (estimate - kFutilityMargin * (depth + !improving) >= beta) return estimate;
     if (depth <= kRazorDepth && estimate + kRazorMargin * depth <= alpha) return estimate;
   }
   // Without a table move a deep node is searched a ply shallower: the table will have one for
@@ -389,7 +400,8 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   // Nothing to play: a four whose block is forbidden (lost), or only forbidden squares nearby.
   if (count == 0 && excluded != kNoSquare) return alpha;  // the table move was the only one
   if (count == 0) return oppFives == 1 ? -(kWinScore - ply - 2) : Evaluate(board);
-  const int width = forced || ply == 0 ? count : std::min(count, MoveCountLimit(depth, pvNode));
+  const int limit = MoveCountLimit(depth, pvNode, improving);
+  const int width = forced || ply == 0 ? count : std::min(count, limit);
   const bool defending = forced && oppFives == 0 && ply > 0 && excluded == kNoSquare;
   const TOrderContext context = TOrderContext::Of(board);
 
@@ -514,10 +526,11 @@ int TDeepSearch::FourSearch(TDeepBoard& board, int alpha, int beta, int ply, int
   int best = Estimate(entry, staticEval, ply);  // standing pat
   if (best >= beta || foursLeft == 0 || board.ClassCountAtLeast(me, P4Block4) == 0) return best;
   const int alphaIn = alpha;
+  const TPattern4 weakest = best + kPlainFourMargin <= alpha ? P4Block4Plus : P4Block4;
   alpha = std::max(alpha, best);
   std::array<TOrderedSquare, 32> fours;
   int count =
-      CollectClass(board, me, P4Block4, P4Flex4, fours.data(), static_cast<int>(fours.size()));
+      CollectClass(board, me, weakest, P4Flex4, fours.data(), static_cast<int>(fours.size()));
   count = DropForbidden(board, me, fours.data(), count);
   // The table's move first where it is one of the fours: it did best here before.
   if (entry && entry->Move != kNoSquare)

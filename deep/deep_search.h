@@ -162,6 +162,7 @@ class TDeepSearch {
   std::array<std::array<TScoredMove, kMaxMoves>, kMaxPly> moveStack_{};
   std::array<std::array<TSquareIndex, kMaxPly>, kMaxPly> pv_{};
   std::array<int, kMaxPly> pvLength_{};
+  std::array<int, kMaxPly> evals_{};              // the static evaluation by ply, or kNoEval
   std::array<TSquareIndex, kMaxPly> excluded_{};  // the move a singular test leaves out
   TScoredMove rootBest_{kNoSquare, 0};            // the best root move of the running iteration
   // Root moves after which the opponent has no continuous-four win, when it has one now.
