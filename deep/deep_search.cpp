@@ -400,8 +400,8 @@ int TDeepSearch::Search(TDeepBoard& board, int depth, int alpha, int beta, int p
   // Nothing to play: a four whose block is forbidden (lost), or only forbidden squares nearby.
   if (count == 0 && excluded != kNoSquare) return alpha;  // the table move was the only one
   if (count == 0) return oppFives == 1 ? -(kWinScore - ply - 2) : Evaluate(board);
-  const int limit = MoveCountLimit(depth, pvNode, improving);
-  const int width = forced || ply == 0 ? count : std::min(count, limit);
+  const int width =
+      forced || ply == 0 ? count : std::min(count, MoveCountLimit(depth, pvNode, improving));
   const bool defending = forced && oppFives == 0 && ply > 0 && excluded == kNoSquare;
   const TOrderContext context = TOrderContext::Of(board);
 
